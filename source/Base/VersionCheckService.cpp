@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <stdexcept>
 #include <tuple>
 #include <vector>
 
 #include "Const.h"
+#include "KivoException.h"
 
 namespace
 {
@@ -27,28 +27,44 @@ namespace
     }
 
     // Only decimal digits, the whole part: a sign, white space or characters after the digits make text
-    // such as "5.0.0-beta.10junk" no version.
-    int parseNumber(std::string const& part)
+    // such as "5.0.0-beta.10junk" no version. Empty as well beyond the range of int.
+    std::optional<int> parseNumber(std::string const& part)
     {
         if (part.empty() || !std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; })) {
-            throw std::invalid_argument("'" + part + "' is not a version number.");
+            return std::nullopt;
         }
         int result = 0;
         auto const [end, error] = std::from_chars(part.data(), part.data() + part.size(), result);
         if (error != std::errc()) {
-            throw std::out_of_range("The version number " + part + " is too large.");
+            return std::nullopt;
         }
         return result;
     }
 
     bool isNumber(std::string const& part)
     {
-        try {
-            parseNumber(part);
-            return true;
-        } catch (...) {
-            return false;
+        return parseNumber(part).has_value();
+    }
+
+    std::optional<VersionKind> parsePreReleaseKind(std::string const& part)
+    {
+        if (part == "beta") {
+            return VersionKind::Beta;
         }
+        if (part == "alpha") {
+            return VersionKind::Alpha;
+        }
+        return std::nullopt;
+    }
+
+    VersionInfo const& getProgramVersion()
+    {
+        static VersionInfo const result = [] {
+            auto version = VersionCheckService::get().parseVersion(Const::ProgramVersion);
+            CHECK(version.has_value());
+            return *version;
+        }();
+        return result;
     }
 }
 
@@ -60,62 +76,71 @@ VersionCheckService& VersionCheckService::get()
 
 bool VersionCheckService::isVersionValid(std::string const& version) const
 {
-    try {
-        auto parts = splitVersion(version);
-        if (parts.size() == 3) {
-            return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]);
-        }
-        if (parts.size() == 5) {
-            return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]) && (parts[3] == "alpha" || parts[3] == "beta") && isNumber(parts[4]);
-        }
-        return false;
-    } catch (...) {
-        return false;
+    auto parts = splitVersion(version);
+    if (parts.size() == 3) {
+        return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]);
     }
+    if (parts.size() == 5) {
+        return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]) && parsePreReleaseKind(parts[3]) && isNumber(parts[4]);
+    }
+    return false;
 }
 
-VersionInfo VersionCheckService::parseVersion(std::string const& version) const
+ReadVersion VersionCheckService::parseVersion(std::string const& version) const
 {
     VersionInfo result;
     if (version.empty()) {
         return result;
     }
     auto parts = splitVersion(version);
-    result.major = parseNumber(parts.at(0));
-    result.minor = parseNumber(parts.at(1));
+    if (parts.size() < 2) {
+        return std::nullopt;
+    }
+    auto major = parseNumber(parts[0]);
+    auto minor = parseNumber(parts[1]);
+    if (!major || !minor) {
+        return std::nullopt;
+    }
+    result.major = *major;
+    result.minor = *minor;
     if (parts.size() == 3 || parts.size() == 5) {
-        result.patch = parseNumber(parts[2]);
+        auto patch = parseNumber(parts[2]);
+        if (!patch) {
+            return std::nullopt;
+        }
+        result.patch = *patch;
     }
     if (parts.size() == 5) {
-        if (parts[3] == "beta") {
-            result.kind = VersionKind::Beta;
-        } else if (parts[3] == "alpha") {
-            result.kind = VersionKind::Alpha;
-        } else {
-            throw std::runtime_error("Unexpected version number.");
+        auto kind = parsePreReleaseKind(parts[3]);
+        auto preReleaseNumber = parseNumber(parts[4]);
+        if (!kind || !preReleaseNumber) {
+            return std::nullopt;
         }
-        result.preReleaseNumber = parseNumber(parts[4]);
+        result.kind = *kind;
+        result.preReleaseNumber = preReleaseNumber;
     }
     return result;
 }
 
-bool VersionCheckService::isVersionOutdated(std::string const& version) const
+bool VersionCheckService::isVersionOutdated(ReadVersion const& version) const
 {
-    return parseVersion(version).major < parseVersion(Const::ProgramVersion).major;
+    return version && version->major < getProgramVersion().major;
 }
 
-bool VersionCheckService::isVersionNewer(std::string const& version) const
+bool VersionCheckService::isVersionNewer(ReadVersion const& version) const
 {
-    auto other = parseVersion(version);
-    auto program = parseVersion(Const::ProgramVersion);
+    if (!version) {
+        return false;
+    }
+    auto const& program = getProgramVersion();
     // A pre-release comes before its release and after every earlier release: 5.0.1-beta.1 follows 5.0.0.
     auto const numbers = [](VersionInfo const& info) { return std::tie(info.major, info.minor, info.patch); };
-    if (numbers(other) != numbers(program)) {
-        return numbers(other) > numbers(program);
+    if (numbers(*version) != numbers(program)) {
+        return numbers(*version) > numbers(program);
     }
-    if (other.kind != program.kind) {
-        return other.kind > program.kind;
+    if (version->kind != program.kind) {
+        return version->kind > program.kind;
     }
     // An empty pre-release number counts as below every number, as std::optional orders it.
-    return other.kind != VersionKind::Release && other.preReleaseNumber > program.preReleaseNumber;
+    return version->kind != VersionKind::Release && version->preReleaseNumber > program.preReleaseNumber;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <httplib.h>
 
@@ -11,8 +12,16 @@
 // bytes we hold.
 namespace NetworkAttempt
 {
-    // Returns the reply, or the library's error when none came. Throws std::runtime_error naming the reason
-    // when the reply is refused: compressed, larger than maxReplyBytes (announced or received), or longer than
-    // it announced.
-    httplib::Result send(httplib::Client& client, httplib::Request request, uint64_t maxReplyBytes, RequestDeadline& deadline);
+    // The reply, or why none came in our words (never the library's): "no connection to the server could be
+    // made", "the reply to /x broke off after 1,024 of the 4,096 bytes it announced".
+    struct Outcome
+    {
+        httplib::Result result;
+        std::string failure;
+        bool replyBegan = false;  // the server answered before the reply broke off
+    };
+
+    // Throws NetworkReplyError naming the limit when the reply is refused: compressed, larger than maxReplyBytes
+    // (announced or received), longer than it announced, or beyond the memory left.
+    Outcome send(httplib::Client& client, httplib::Request request, uint64_t maxReplyBytes, RequestDeadline& deadline);
 }

@@ -19,6 +19,12 @@ struct NetworkOutcome
 {
     NetworkOutcomeKind kind = NetworkOutcomeKind::Done;
     std::string redirectionTarget;  // where the server pointed, with Redirected
+    // What went wrong, in words, where the kind alone does not say it: "the reply of the server to /login is
+    // larger than the limit of 1 MiB", "the reply to /x broke off after 10 of the 90 bytes it announced", "there
+    // was not enough memory to take in the reply". Empty otherwise.
+    std::string replyFault;
+    // False where the same reply would come again: one beyond a limit or sent compressed.
+    bool retryMayHelp = true;
 
     bool isDone() const { return kind == NetworkOutcomeKind::Done; }
 
@@ -31,8 +37,24 @@ struct NetworkOutcome
 
     // What became of an unanswered request, to go on a message: "the server <address> could not be reached",
     // "... did not answer in time", "the connection to the server <address> closed after the request was sent",
-    // "the answer of the server <address> could not be read".
+    // "the answer of the server <address> could not be read"; the reply's fault follows in parentheses.
     std::string describeUnanswered(std::string const& serverAddress) const
+    {
+        auto const description = describeUnansweredKind(serverAddress);
+        return replyFault.empty() ? description : description + " (" + replyFault + ")";
+    }
+
+    // "The server <address> redirected the request to <target>", for Redirected.
+    std::string describeRedirection(std::string const& serverAddress) const
+    {
+        auto const server = "The server " + serverAddress;
+        return redirectionTarget.empty() ? server + " answered with a redirection that names no target"
+                                         : server + " redirected the request to " + redirectionTarget;
+    }
+    bool operator==(NetworkOutcome const&) const = default;
+
+private:
+    std::string describeUnansweredKind(std::string const& serverAddress) const
     {
         switch (kind) {
         case NetworkOutcomeKind::NotReached:
@@ -50,13 +72,4 @@ struct NetworkOutcome
         }
         return "the server " + serverAddress + " answered";  // not asked for: these kinds come with an answer
     }
-
-    // "The server <address> redirected the request to <target>", for Redirected.
-    std::string describeRedirection(std::string const& serverAddress) const
-    {
-        auto const server = "The server " + serverAddress;
-        return redirectionTarget.empty() ? server + " answered with a redirection that names no target"
-                                         : server + " redirected the request to " + redirectionTarget;
-    }
-    bool operator==(NetworkOutcome const&) const = default;
 };

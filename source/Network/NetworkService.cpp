@@ -1,10 +1,12 @@
 #include "NetworkService.h"
 
 #include <chrono>
+#include <new>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <boost/json.hpp>
@@ -19,6 +21,7 @@
 #include "NetworkAttempt.h"
 #include "NetworkNoReplyError.h"
 #include "NetworkRedirectionError.h"
+#include "NetworkReplyError.h"
 #include "NetworkSettingsKeys.h"
 #include "NetworkStatusError.h"
 #include "RequestDeadline.h"
@@ -33,6 +36,20 @@ namespace
     constexpr auto ReadWriteTimeout = std::chrono::seconds(120);
     // As much of an error reply as a log line can hold.
     constexpr size_t MaxLoggedReplyLength = 200;
+
+    // Memory ran short on the way of a request: the library's texts ("std::bad_alloc", "Resource temporarily
+    // unavailable" of a thread that could not start) say nothing to a person.
+    std::optional<std::string> describeShortage(std::exception const& error)
+    {
+        if (dynamic_cast<std::bad_alloc const*>(&error)) {
+            return "there was not enough memory to take in the reply";
+        }
+        auto systemError = dynamic_cast<std::system_error const*>(&error);
+        if (systemError && systemError->code() == std::errc::resource_unavailable_try_again) {
+            return "there was not enough memory to start the request";
+        }
+        return std::nullopt;
+    }
 
     constexpr char const* HexDigits = "0123456789abcdef";
     constexpr size_t InstallIdLength = 32;
@@ -328,9 +345,9 @@ httplib::Result NetworkService::executeAttempts(
         if (deadline.hasExpired()) {
             throw NetworkNoReplyError(NetworkOutcomeKind::NoAnswerInTime, notInTime());
         }
-        auto result = NetworkAttempt::send(client, request.makeRequest(path), maxReplyBytes, deadline);
+        auto [result, failure, replyBegan] = NetworkAttempt::send(client, request.makeRequest(path), maxReplyBytes, deadline);
         if (result) {
-            return result;
+            return std::move(result);
         }
         auto attempts = std::to_string(attempt) + (attempt == 1 ? " attempt" : " attempts");
         if (deadline.hasExpired()) {
@@ -341,8 +358,8 @@ httplib::Result NetworkService::executeAttempts(
         if (!withRetry || attempt == MaxAttempts || !repeatable) {
             throw NetworkNoReplyError(
                 mayHaveArrived ? NetworkOutcomeKind::ClosedAfterSending : NetworkOutcomeKind::NotReached,
-                "no reply to " + path + " after " + attempts + ": " + httplib::to_string(result.error())
-                    + (repeatable ? "" : " (not sent again: the server may have received it)"));
+                "no reply to " + path + " after " + attempts + ": " + failure + (repeatable ? "" : " (not sent again: the server may have received it)"),
+                replyBegan ? failure : std::string());
         }
         std::this_thread::sleep_for(PauseBetweenAttempts);
     }
@@ -359,28 +376,42 @@ bool NetworkService::parseBoolResult(std::string const& body) const
 
 NetworkOutcome NetworkService::readOutcome(std::string const& body) const
 {
-    return {.kind = parseBoolResult(body) ? NetworkOutcomeKind::Done : NetworkOutcomeKind::Refused, .redirectionTarget = {}};
+    NetworkOutcome result;
+    result.kind = parseBoolResult(body) ? NetworkOutcomeKind::Done : NetworkOutcomeKind::Refused;
+    return result;
 }
 
 NetworkOutcome NetworkService::failed(std::exception const& error) const
 {
     logNetworkError(error);
+    NetworkOutcome result;
+    result.kind = NetworkOutcomeKind::UnreadableAnswer;
     if (auto noReply = dynamic_cast<NetworkNoReplyError const*>(&error)) {
-        return {.kind = noReply->getOutcome(), .redirectionTarget = {}};
+        result.kind = noReply->getOutcome();
+        result.replyFault = noReply->getReplyFault();
+    } else if (auto redirection = dynamic_cast<NetworkRedirectionError const*>(&error)) {
+        result.kind = NetworkOutcomeKind::Redirected;
+        result.redirectionTarget = redirection->getLocation();
+    } else if (dynamic_cast<NetworkStatusError const*>(&error)) {
+        result.kind = NetworkOutcomeKind::Refused;
+    } else if (auto replyError = dynamic_cast<NetworkReplyError const*>(&error)) {
+        result.replyFault = replyError->what();
+        result.retryMayHelp = replyError->isRetryHelpful();
+    } else if (auto shortage = describeShortage(error)) {
+        result.replyFault = *shortage;
     }
-    if (auto redirection = dynamic_cast<NetworkRedirectionError const*>(&error)) {
-        return {.kind = NetworkOutcomeKind::Redirected, .redirectionTarget = redirection->getLocation()};
-    }
-    if (dynamic_cast<NetworkStatusError const*>(&error)) {
-        return {.kind = NetworkOutcomeKind::Refused, .redirectionTarget = {}};
-    }
-    return {.kind = NetworkOutcomeKind::UnreadableAnswer, .redirectionTarget = {}};
+    return result;
 }
 
 void NetworkService::logNetworkError(std::exception const& error) const
 {
-    auto noReply = dynamic_cast<NetworkNoReplyError const*>(&error);
-    log("network: the request to " + getServerAddress() + " failed: " + (noReply ? noReply->getReason() : std::string(error.what())));
+    std::string reason = error.what();
+    if (auto noReply = dynamic_cast<NetworkNoReplyError const*>(&error)) {
+        reason = noReply->getReason();
+    } else if (auto shortage = describeShortage(error)) {
+        reason = *shortage;
+    }
+    log("network: the request to " + getServerAddress() + " failed: " + reason);
 }
 
 std::string NetworkService::addCredentialsToParams(

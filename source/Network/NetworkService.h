@@ -80,9 +80,10 @@ public:
     NetworkOutcome setNewPassword(std::string const& userName, std::string const& newPassword, std::string const& activationCode);
 
     // Queries and reactions
-    bool getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry);
+    // The lists tell why they failed (NetworkOutcome::replyFault names a limit that a reply met).
+    NetworkOutcome getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry);
     bool getResourcePictures(std::map<std::string, std::string>& result, std::vector<std::string> const& resourceIds);
-    bool getUserList(std::vector<UserTO>& result, bool withRetry);
+    NetworkOutcome getUserList(std::vector<UserTO>& result, bool withRetry);
     std::optional<ActiveSimulatorCountsTO> getActiveSimulatorCounts();
     void reportActiveSimulator();
     void setReactedWithoutAccount();
@@ -109,10 +110,11 @@ public:
         std::string const& picture,
         bool announceOnDiscord);
     // Hands the content, from the download cache or the server, to `load`, which returns whether it loaded;
-    // true when it was downloaded and loaded. Only content that loaded is cached, so that a retry after a
-    // damaged download fetches it anew instead of the same bytes.
+    // done when it was downloaded and loaded, an unreadable answer without a fault when it did not load. Only
+    // content that loaded is cached, so that a retry after a damaged download fetches it anew instead of the same
+    // bytes.
     using ContentLoader = std::function<bool(std::string const& content)>;
-    bool downloadResource(std::string const& resourceId, ContentLoader const& load);
+    NetworkOutcome downloadResource(std::string const& resourceId, ContentLoader const& load);
     void incDownloadCounter(std::string const& resourceId);
     NetworkOutcome editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription);
     NetworkOutcome moveResource(std::string const& resourceId, int targetWorkspace);

@@ -1,6 +1,9 @@
 #include "NetworkService.h"
 
 #include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
 #include <stdexcept>
 
 #include <boost/property_tree/ptree.hpp>
@@ -9,10 +12,12 @@
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
 #include "Base/StringHelper.h"
+#include "Base/VersionCheckService.h"
 
 #include "Base/GlobalSettings.h"
 #include "NetworkRequestFunctions.h"
 
+#include "NetworkReplyError.h"
 #include "NetworkSettingsKeys.h"
 #include "ReplyParserService.h"
 #include "ResourceNameParts.h"
@@ -64,24 +69,64 @@ namespace
         size_t _position = 0;
     };
 
-    // A list may hold many names that are too deep or too long; a few examples say what happens to them.
-    constexpr size_t MaxLoggedNameCuts = 5;
+    // A list may hold many entries of the same oddity; a few examples say what happens to them.
+    constexpr size_t MaxLoggedExamples = 5;
+    // A version text of the server may be of any length; the log quotes its start.
+    constexpr uint64_t MaxLoggedVersionBytes = 40;
 
-    // What the browser cuts or leaves out of the names of the list, one line per name up to the few examples.
-    std::vector<std::string> describeNameCuts(std::vector<NetworkResourceRawTO> const& rawTOs)
+    // One line per entry that `describe` has a text for, up to the few examples, and the count of the rest.
+    std::vector<std::string> describeOddEntries(
+        std::vector<NetworkResourceRawTO> const& rawTOs,
+        std::function<std::optional<std::string>(_NetworkResourceRawTO const&)> const& describe,
+        std::function<std::string(std::string const& moreResources)> const& describeRest)
     {
         std::vector<std::string> result;
-        size_t numCuts = 0;
+        size_t numOdd = 0;
         for (auto const& rawTO : rawTOs) {
-            auto cut = ResourceNameParts::describeCut(rawTO->resourceName);
-            if (cut && ++numCuts <= MaxLoggedNameCuts) {
-                result.emplace_back("network: the name of the resource with id '" + rawTO->id + "' is shown " + *cut);
+            auto text = describe(*rawTO);
+            if (text && ++numOdd <= MaxLoggedExamples) {
+                result.emplace_back("network: " + *text);
             }
         }
-        if (numCuts > MaxLoggedNameCuts) {
-            result.emplace_back("network: the names of " + StringHelper::formatCount(numCuts - MaxLoggedNameCuts, "more resource") + " are shown cut as well");
+        if (numOdd > MaxLoggedExamples) {
+            result.emplace_back("network: " + describeRest(StringHelper::formatCount(numOdd - MaxLoggedExamples, "more resource")));
         }
         return result;
+    }
+
+    // What the browser cuts or leaves out of the names, and the versions it cannot compare with its own.
+    std::vector<std::string> describeOddEntries(std::vector<NetworkResourceRawTO> const& rawTOs)
+    {
+        auto result = describeOddEntries(
+            rawTOs,
+            [](auto const& rawTO) -> std::optional<std::string> {
+                auto cut = ResourceNameParts::describeCut(rawTO.resourceName);
+                return cut ? std::optional("the name of the resource with id '" + rawTO.id + "' is shown " + *cut) : std::nullopt;
+            },
+            [](auto const& moreResources) { return "the names of " + moreResources + " are shown cut as well"; });
+        auto versions = describeOddEntries(
+            rawTOs,
+            [](auto const& rawTO) -> std::optional<std::string> {
+                if (VersionCheckService::get().parseVersion(rawTO.version)) {
+                    return std::nullopt;
+                }
+                return "the version '" + StringHelper::truncate(rawTO.version, MaxLoggedVersionBytes, 1) + "' of the resource with id '" + rawTO.id
+                    + "' cannot be read; it is shown as given, as neither older nor newer";
+            },
+            [](auto const& moreResources) { return "the versions of " + moreResources + " cannot be read either"; });
+        result.insert(result.end(), versions.begin(), versions.end());
+        return result;
+    }
+
+    // A list that arrived whole may still take more memory to read than is left beside other work (a large
+    // world, a download); that is told with the list's size instead of the library's "std::bad_alloc".
+    std::vector<NetworkResourceRawTO> parseResourceList(std::string const& body)
+    {
+        try {
+            return ReplyParserService::get().parseResourceList(body, ServerReplyLimits::JsonReplyBudget);
+        } catch (std::bad_alloc const&) {
+            throw NetworkReplyError("there was not enough memory to read the list of the server of " + StringHelper::formatCount(body.size(), "byte"), true);
+        }
     }
 
     std::string joinIds(std::vector<std::string> const& ids)
@@ -97,7 +142,7 @@ namespace
     }
 }
 
-bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry)
+NetworkOutcome NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry)
 {
     log("network: get resource list");
     try {
@@ -110,14 +155,13 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
         }
         auto reply = executeRequest(
             client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
-        result = ReplyParserService::get().parseResourceList(reply->body, ServerReplyLimits::JsonReplyBudget);
-        for (auto const& line : describeNameCuts(result)) {
+        result = parseResourceList(reply->body);
+        for (auto const& line : describeOddEntries(result)) {
             log(line);
         }
-        return true;
+        return {};
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
@@ -158,7 +202,7 @@ bool NetworkService::getResourcePictures(std::map<std::string, std::string>& res
     return true;
 }
 
-bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
+NetworkOutcome NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
 {
     log("network: get user list");
     try {
@@ -168,10 +212,9 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
         auto tree = readJson(reply);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
-        return true;
+        return {};
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 

@@ -133,8 +133,11 @@ NetworkOutcome NetworkService::replaceResource(
     }
 }
 
-bool NetworkService::downloadResource(std::string const& resourceId, ContentLoader const& load)
+NetworkOutcome NetworkService::downloadResource(std::string const& resourceId, ContentLoader const& load)
 {
+    // Content that came but did not load is told by the loader.
+    NetworkOutcome notLoaded;
+    notLoaded.kind = NetworkOutcomeKind::UnreadableAnswer;
     std::optional<std::shared_ptr<std::string const>> cachedContent;
     {
         std::lock_guard lock(_downloadCacheMutex);
@@ -144,7 +147,7 @@ bool NetworkService::downloadResource(std::string const& resourceId, ContentLoad
         log("network: get resource with id=" + resourceId + " from download cache");
         // The server counts downloads through "/downloadcontent" itself; one served from here must be reported.
         incDownloadCounter(resourceId);
-        return load(**cachedContent);
+        return load(**cachedContent) ? NetworkOutcome() : notLoaded;
     }
 
     log("network: download resource with id=" + resourceId);
@@ -155,15 +158,14 @@ bool NetworkService::downloadResource(std::string const& resourceId, ContentLoad
         auto reply = executeRequest(client, "/downloadcontent", getWithQuery(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
         content = std::make_shared<std::string const>(std::move(reply->body));
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
     if (!load(*content)) {
-        return false;
+        return notLoaded;
     }
     std::lock_guard lock(_downloadCacheMutex);
     _downloadCache.insert(resourceId, content);
-    return true;
+    return {};
 }
 
 void NetworkService::incDownloadCounter(std::string const& resourceId)

@@ -10,8 +10,9 @@
 #include "UserTO.h"
 
 // Turns the server's list replies (JSON arrays read into property trees) into records. Stateless; a missing
-// key or a value that does not convert throws the property tree's or the conversion's error, and then no
-// partial list is returned.
+// key or a value that does not convert throws, and then no partial list is returned. The resource list's error
+// names the entry, the value and the field ("the resource list gives the resource with id '17' 'wide' as
+// 'width', which is no whole number of its range").
 class ReplyParserService
 {
 public:
@@ -25,5 +26,5 @@ public:
 private:
     ReplyParserService() = default;
 
-    NetworkResourceRawTO parseResource(boost::property_tree::ptree const& entry) const;
+    NetworkResourceRawTO parseResource(boost::property_tree::ptree const& entry, size_t index) const;
 };

@@ -1,4 +1,3 @@
-#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -48,32 +47,31 @@ TEST(VersionCheckServiceTests, parseVersion)
     struct Case
     {
         const char* version;
-        VersionInfo expected;
+        ReadVersion expected;
     };
     for (auto const& [version, expected] : {
-             Case{"5.1.7-alpha.3", {5, 1, 7, VersionKind::Alpha, 3}},
-             Case{"5.0.0-beta.10", {5, 0, 0, VersionKind::Beta, 10}},
-             Case{"5.2", {5, 2, 0, VersionKind::Release, std::nullopt}},
-             Case{"4.9.9", {4, 9, 9, VersionKind::Release, std::nullopt}},
-             Case{"5.2.3.4", {5, 2, 0, VersionKind::Release, std::nullopt}},
-             Case{"", {0, 0, 0, VersionKind::Release, std::nullopt}},
+             Case{"5.1.7-alpha.3", VersionInfo{5, 1, 7, VersionKind::Alpha, 3}},
+             Case{"5.0.0-beta.10", VersionInfo{5, 0, 0, VersionKind::Beta, 10}},
+             Case{"5.2", VersionInfo{5, 2, 0, VersionKind::Release, std::nullopt}},
+             Case{"4.9.9", VersionInfo{4, 9, 9, VersionKind::Release, std::nullopt}},
+             Case{"5.2.3.4", VersionInfo{5, 2, 0, VersionKind::Release, std::nullopt}},
+             Case{"", VersionInfo{0, 0, 0, VersionKind::Release, std::nullopt}},
+             // Unknown versions: texts that carry no version this program can compare.
+             Case{"5", std::nullopt},
+             Case{"x", std::nullopt},
+             Case{"-", std::nullopt},
+             Case{"x.1.0", std::nullopt},
+             Case{"5junk.1.0", std::nullopt},
+             Case{"5.0.x", std::nullopt},
+             Case{"5.0.0-beta.10junk", std::nullopt},
+             Case{"5.0.0-beta.", std::nullopt},
+             Case{"5.0.0-gamma.1", std::nullopt},
+             Case{"5.0.0-rc.1", std::nullopt},
+             Case{"5.99999999999.0", std::nullopt},
+             Case{"99999999999.0.0", std::nullopt},
+             Case{"5.0.0-beta.99999999999", std::nullopt},
          }) {
         EXPECT_EQ(expected, service.parseVersion(version)) << version;
-    }
-}
-
-TEST(VersionCheckServiceTests, parseVersionThrowsOnMalformedText)
-{
-    EXPECT_THROW(service.parseVersion("x.1.0"), std::invalid_argument);
-    EXPECT_THROW(service.parseVersion("5junk.1.0"), std::invalid_argument);
-    EXPECT_THROW(service.parseVersion("5.0.0-beta.10junk"), std::invalid_argument);
-    EXPECT_THROW(service.parseVersion("5.99999999999.0"), std::out_of_range);
-    EXPECT_THROW(service.parseVersion("5"), std::out_of_range);
-    try {
-        service.parseVersion("5.0.0-rc.1");
-        FAIL();
-    } catch (std::runtime_error const& error) {
-        EXPECT_STREQ("Unexpected version number.", error.what());
     }
 }
 
@@ -103,8 +101,12 @@ TEST(VersionCheckServiceTests, outdatedAndNewerComparedWithProgramVersion)
              Case{"5.0.0", false, true},
              Case{"6.0.0-alpha.1", false, true},
              Case{"6.0.0", false, true},
+             Case{"5", false, false},
+             Case{"5.0.0-gamma.1", false, false},
+             Case{"99999999999.0.0", false, false},
          }) {
-        EXPECT_EQ(outdated, service.isVersionOutdated(version)) << version;
-        EXPECT_EQ(newer, service.isVersionNewer(version)) << version;
+        auto const read = service.parseVersion(version);
+        EXPECT_EQ(outdated, service.isVersionOutdated(read)) << version;
+        EXPECT_EQ(newer, service.isVersionNewer(read)) << version;
     }
 }

@@ -15,8 +15,10 @@
 
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/SimulationDesc.h"
+#include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/SerializerTestSupport.h"
+#include "TestServer/TestServer.h"
 
 class McpSimulationToolsTests : public McpSessionTest
 {
@@ -468,4 +470,54 @@ TEST_F(McpSimulationToolsTests, networkToolsCheckTheirArgumentsBeforeAnyRequest)
     EXPECT_EQ("'name' must not be empty.", callError("upload_simulation", {{"name", ""}}));
     EXPECT_EQ("The user is not logged in to the KIVO server.", callError("upload_simulation", {{"name", "a"}, {"folder", "tests/run/"}}));
     EXPECT_FALSE(McpNetworkTools::get().hasRunningRequests());
+}
+
+// The server's version of a resource is told beside the download: the file was read by its own version, so a
+// version that cannot be read or a newer one only adds a warning.
+TEST_F(McpSimulationToolsTests, aDownloadTellsANewerOrUnreadableVersionOfTheServer)
+{
+    TestServer server;
+    NetworkService::get().setServerAddress(server.getAddress());
+    GenomeDesc genome;
+    genome._name = "swimmer";
+    std::string content;
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToString(content, genome));
+    server.setReply("/downloadcontent", {.body = content});
+    server.setReply("/incdownloadcount", {.body = ""});
+    server.setReply("/getuserlist", {.body = "[]"});
+    server.setReply("/getactivesimulatorcount", {.body = R"({"activeSimulators": 1})"});
+    struct Case
+    {
+        std::string version;
+        std::string warning;
+    };
+    std::vector<Case> const cases = {
+        {"5.0.0-beta.10", ""},
+        {"99.0.0", " Warning: it was created with the newer KIVO version 99.0.0 and might not work as expected."},
+        {"5", " Warning: the server gives '5' as its version, which cannot be read, so it might not work as expected."},
+        {"x", " Warning: the server gives 'x' as its version, which cannot be read, so it might not work as expected."},
+        {"5.0.0-gamma.1", " Warning: the server gives '5.0.0-gamma.1' as its version, which cannot be read, so it might not work as expected."},
+        {"99999999999.0.0", " Warning: the server gives '99999999999.0.0' as its version, which cannot be read, so it might not work as expected."},
+    };
+    for (size_t index = 0; index < cases.size(); ++index) {
+        auto const& [version, warning] = cases[index];
+        SCOPED_TRACE(version);
+        auto const id = "genome-" + std::to_string(index);
+        server.setReply(
+            "/getversionedsimulationlist",
+            {.body = R"([{"id": ")" + id + R"(", "userName": "ann", "simulationName": "swimmer", "description": "", "width": 0, "height": 0,
+                "particles": 1, "version": ")"
+                 + version + R"(", "timestamp": "2026-12-01", "contentSize": 10, "likesByType": [],
+                "numDownloads": 0, "workspace": 0, "type": 1}])"});
+        auto listed = callJson("list_network_resources");
+        ASSERT_EQ(1, listed.at("matching_resources").as_int64());
+        EXPECT_EQ(version, listed.at("resources").at(0).at("version").as_string());
+
+        auto path = file(id + ".genome");
+        EXPECT_EQ(
+            "Downloaded the genome 'swimmer' and saved it to '" + path + "'." + warning,
+            callText("download_network_resource", {{"resource_id", id}, {"genome_file_path", path}}));
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    NetworkService::get().setServerAddress("");
 }

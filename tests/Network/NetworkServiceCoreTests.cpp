@@ -115,7 +115,7 @@ TEST_F(NetworkServiceCoreTest, addressIsAlwaysReachedThroughHttps)
         service().setServerAddress(address);
         _server.clearRequests();
         std::vector<UserTO> users;
-        EXPECT_EQ(reachesServer, service().getUserList(users, false)) << address;
+        EXPECT_EQ(reachesServer, service().getUserList(users, false).isDone()) << address;
         EXPECT_EQ(reachesServer ? 1u : 0u, _server.getRequests().size()) << address;
     }
 }
@@ -127,7 +127,7 @@ TEST_F(NetworkServiceCoreTest, requestWithRetrySurvivesFourDroppedConnections)
     auto start = std::chrono::steady_clock::now();
 
     std::vector<UserTO> users;
-    EXPECT_TRUE(service().getUserList(users, true));
+    EXPECT_TRUE(service().getUserList(users, true).isDone());
 
     EXPECT_EQ(5, _server.getNumHandshakes());
     EXPECT_EQ(1u, _server.getRequests().size());
@@ -143,7 +143,7 @@ TEST_F(NetworkServiceCoreTest, requestFailsAfterFiveAttemptsWithRetryAndAfterOne
         _logs.clear();
 
         std::vector<UserTO> users;
-        EXPECT_FALSE(service().getUserList(users, withRetry));
+        EXPECT_FALSE(service().getUserList(users, withRetry).isDone());
 
         EXPECT_EQ(expectedAttempts, _server.getNumHandshakes() - handshakesBefore);
         // The log names the server, the request, the attempts and why none got a reply.
@@ -184,7 +184,7 @@ TEST_F(NetworkServiceCoreTest, serverWhoseCertificateTheBundleDoesNotVouchForIsR
             },
             std::runtime_error);
         std::vector<UserTO> users;
-        EXPECT_FALSE(service().getUserList(users, true));
+        EXPECT_FALSE(service().getUserList(users, true).isDone());
         EXPECT_TRUE(server.getRequests().empty());
     }
 }
@@ -210,8 +210,8 @@ TEST_F(NetworkServiceCoreTest, errorStatusOrMalformedRepliesFailWithoutThrowing)
         std::vector<UserTO> users;
 
         EXPECT_FALSE(service().createUser("user", "secret", "user@example.org").isDone()) << reply.body;
-        EXPECT_FALSE(service().getNetworkResourceList(resources, true)) << reply.body;
-        EXPECT_FALSE(service().getUserList(users, true)) << reply.body;
+        EXPECT_FALSE(service().getNetworkResourceList(resources, true).isDone()) << reply.body;
+        EXPECT_FALSE(service().getUserList(users, true).isDone()) << reply.body;
         EXPECT_FALSE(service().editResource("id", "name", "description").isDone()) << reply.body;
         EXPECT_FALSE(service().deleteResource("id").isDone()) << reply.body;
 
@@ -242,7 +242,7 @@ TEST_F(NetworkServiceCoreTest, formFieldsTravelSortedByNameWithPercentEncodedVal
     _server.setReply("/getversionedsimulationlist", {.body = "[]"});
     std::vector<NetworkResourceRawTO> resources;
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, true));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, true).isDone());
 
     auto request = onlyRequest();
     EXPECT_EQ("application/x-www-form-urlencoded", request.contentType);
@@ -322,7 +322,7 @@ TEST_F(NetworkServiceCoreTest, redirectionsAreFollowedToHttpsPathsOfTheSameServe
         _logs.clear();
 
         std::vector<NetworkResourceRawTO> resources;
-        EXPECT_EQ(followed, service().getNetworkResourceList(resources, true));
+        EXPECT_EQ(followed, service().getNetworkResourceList(resources, true).isDone());
 
         auto requests = _server.getRequests("/moved");
         ASSERT_EQ(followed ? 1u : 0u, requests.size());

@@ -62,22 +62,40 @@ TEST(ReplyParserTest, timestampIsCutTo19CharactersAndLargeSizesArriveExactly)
     EXPECT_EQ(WorkspaceType_Featured, resources[0]->workspaceType);
 }
 
-TEST(ReplyParserTest, entryWithMissingOrUnconvertibleValuesFailsTheWholeList)
+// The error names the entry, the value and the field in words, never the property tree's or the conversion's text.
+TEST(ReplyParserTest, entryWithMissingOrUnconvertibleValuesFailsTheWholeListInWords)
 {
-    std::vector<std::string> badEntries = {
-        R"({"id": "1"})",
-        replaced(resourceEntry("[]"), R"("numDownloads")", R"("numDownload")"),
-        replaced(resourceEntry("[]"), R"("width": 1)", R"("width": "wide")"),
-        replaced(resourceEntry("[]"), R"("width": 1)", R"("width": 1.5)"),
-        resourceEntry(R"(["many"])"),
-        replaced(resourceEntry("[]"), "5368709120", R"("huge")"),
-        replaced(resourceEntry("[]"), "5368709120", "-2147483648"),
-        replaced(resourceEntry("[]"), R"("width": 1)", R"("width": -1)"),
-        replaced(resourceEntry("[]"), R"("numDownloads": 4)", R"("numDownloads": -4)"),
-        resourceEntry("[3, -1]"),
+    struct Case
+    {
+        std::string entry;
+        std::string error;
     };
-    for (auto const& entry : badEntries) {
-        EXPECT_ANY_THROW(ReplyParserService::get().parseResourceList("[" + resourceEntry("[]") + "," + entry + "]", Budget)) << entry;
+    auto const ofResource = std::string("the resource list gives the resource with id '1' ");
+    std::vector<Case> const cases = {
+        {R"({"id": "1"})", ofResource + "no 'userName'"},
+        {R"({"userName": "ann"})", "the resource list gives its entry 2 no 'id'"},
+        {replaced(resourceEntry("[]"), R"("numDownloads")", R"("numDownload")"), ofResource + "no 'numDownloads'"},
+        {replaced(resourceEntry("[]"), R"("width": 1)", R"("width": "wide")"), ofResource + "'wide' as 'width', which is no whole number of its range"},
+        {replaced(resourceEntry("[]"), R"("width": 1)", R"("width": 1.5)"), ofResource + "'1.5' as 'width', which is no whole number of its range"},
+        {replaced(resourceEntry("[]"), R"("width": 1)", R"("width": 99999999999)"),
+         ofResource + "'99999999999' as 'width', which is no whole number of its range"},
+        {resourceEntry(R"(["many"])"), ofResource + "'many' as a count of 'likesByType', which is no whole number of its range"},
+        {resourceEntry(R"({"2x": 1})"), ofResource + "'2x' as a reaction type of 'likesByType', which is no whole number of its range"},
+        {replaced(resourceEntry("[]"), "5368709120", R"("huge")"), ofResource + "'huge' as 'contentSize', which is no whole number of its range"},
+        {replaced(resourceEntry("[]"), "5368709120", R"("12abc")"), ofResource + "'12abc' as 'contentSize', which is no whole number of its range"},
+        {replaced(resourceEntry("[]"), "5368709120", "-2147483648"), ofResource + "a negative 'contentSize' (-2147483648)"},
+        {replaced(resourceEntry("[]"), R"("width": 1)", R"("width": -1)"), ofResource + "a negative 'width' (-1)"},
+        {replaced(resourceEntry("[]"), R"("numDownloads": 4)", R"("numDownloads": -4)"), ofResource + "a negative 'numDownloads' (-4)"},
+        {resourceEntry("[3, -1]"), ofResource + "a negative 'likesByType' (-1)"},
+        {replaced(resourceEntry("[]"), R"("type": 0)", R"("type": "genome")"), ofResource + "'genome' as 'type', which is no whole number of its range"},
+    };
+    for (auto const& [entry, error] : cases) {
+        try {
+            ReplyParserService::get().parseResourceList("[" + resourceEntry("[]") + "," + entry + "]", Budget);
+            ADD_FAILURE() << "no error for " << entry;
+        } catch (std::runtime_error const& failure) {
+            EXPECT_EQ(error, failure.what()) << entry;
+        }
     }
 }
 

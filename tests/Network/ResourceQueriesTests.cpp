@@ -28,7 +28,7 @@ TEST_F(ResourceQueriesTest, resourceListIsParsedIntoRecords)
     _server.setReply("/getversionedsimulationlist", {.body = ResourceListReply});
     std::vector<NetworkResourceRawTO> resources = {std::make_shared<_NetworkResourceRawTO>()};
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, true));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, true).isDone());
 
     EXPECT_EQ((Fields{{"countAsActive", "true"}, {"password", "s3cret"}, {"userName", "ann"}, {"version", "5.0.0-beta.10"}}), onlyRequest().fields);
     EXPECT_EQ((std::vector<std::string>{"network: get resource list"}), _logs.getMessages());
@@ -76,7 +76,7 @@ TEST_F(ResourceQueriesTest, longResourceListCostsLittleMoreThanItsReplyAndRecord
     std::vector<NetworkResourceRawTO> resources;
     PeakMemory memory;
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false).isDone());
 
     EXPECT_EQ(NumEntries, resources.size());
     // The reply as received, the server's copy as sent, and the records.
@@ -89,7 +89,7 @@ TEST_F(ResourceQueriesTest, anonymousResourceListSendsNoCredentials)
     _server.setReply("/getversionedsimulationlist", {.body = "[]"});
     std::vector<NetworkResourceRawTO> resources = {std::make_shared<_NetworkResourceRawTO>()};
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false).isDone());
 
     EXPECT_EQ((Fields{{"countAsActive", "false"}, {"version", "5.0.0-beta.10"}}), onlyRequest().fields);
     EXPECT_TRUE(resources.empty());
@@ -101,26 +101,33 @@ TEST_F(ResourceQueriesTest, failedResourceListLeavesTheCallersListUnchanged)
     std::vector<NetworkResourceRawTO> resources = {kept};
 
     _server.setReply("/getversionedsimulationlist", {.body = R"([{"id": "1"}])"});
-    EXPECT_FALSE(service().getNetworkResourceList(resources, true));
+    EXPECT_FALSE(service().getNetworkResourceList(resources, true).isDone());
 
     service().setServerAddress(unreachableAddress());
-    EXPECT_FALSE(service().getNetworkResourceList(resources, false));
+    EXPECT_FALSE(service().getNetworkResourceList(resources, false).isDone());
 
     EXPECT_EQ((std::vector<NetworkResourceRawTO>{kept}), resources);
     EXPECT_TRUE(_logs.containsPart("network: the request to "));
 }
 
-TEST_F(ResourceQueriesTest, namesTheBrowserCutsAreLoggedWithAFewExamples)
+namespace
 {
-    auto entry = [](std::string const& id, std::string const& name) {
+    std::string listEntry(std::string const& id, std::string const& name, std::string const& version = "5.0.0")
+    {
         std::string result = R"({"id": ")";
         result += id;
         result += R"(", "userName": "ann", "simulationName": ")";
         result += name;
-        result += R"(", "description": "", "width": 1, "height": 1, "particles": 1, "version": "1",
-                    "timestamp": "2026", "contentSize": 1, "likesByType": {}, "numDownloads": 0, "workspace": 0, "type": 0})";
+        result += R"(", "description": "", "width": 1, "height": 1, "particles": 1, "version": ")";
+        result += version;
+        result += R"(", "timestamp": "2026", "contentSize": 1, "likesByType": {}, "numDownloads": 0, "workspace": 0, "type": 0})";
         return result;
-    };
+    }
+}
+
+TEST_F(ResourceQueriesTest, namesTheBrowserCutsAreLoggedWithAFewExamples)
+{
+    auto const& entry = [](std::string const& id, std::string const& name) { return listEntry(id, name); };
     std::string deepName;
     for (int level = 0; level < 100'000; ++level) {
         deepName += "d/";
@@ -136,7 +143,7 @@ TEST_F(ResourceQueriesTest, namesTheBrowserCutsAreLoggedWithAFewExamples)
     _server.setReply("/getversionedsimulationlist", {.body = reply});
     std::vector<NetworkResourceRawTO> resources;
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false).isDone());
 
     ASSERT_EQ(8u, resources.size());
     EXPECT_EQ(deepName + "leaf", resources[2]->resourceName);
@@ -150,6 +157,38 @@ TEST_F(ResourceQueriesTest, namesTheBrowserCutsAreLoggedWithAFewExamples)
     EXPECT_EQ("network: the names of 2 more resources are shown cut as well", messages[6]);
 }
 
+// A version of the server that cannot be compared with the program's keeps its entry, as given; the log tells
+// a few of them.
+TEST_F(ResourceQueriesTest, entriesWithVersionsThatCannotBeReadAreKeptAndLogged)
+{
+    std::vector<std::string> const versions = {"5", "x", "5.0.0-gamma.1", "99999999999.0.0", "5..0", "-", "5.0.0-beta.10", "4.9.9", "", "5.2"};
+    std::string reply = "[";
+    for (size_t index = 0; index < versions.size(); ++index) {
+        reply += index == 0 ? "" : ",";
+        reply += listEntry(std::to_string(index), "entry", versions[index]);
+    }
+    _server.setReply("/getversionedsimulationlist", {.body = reply + "]"});
+    std::vector<NetworkResourceRawTO> resources;
+
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false).isDone());
+
+    ASSERT_EQ(versions.size(), resources.size());
+    for (size_t index = 0; index < versions.size(); ++index) {
+        EXPECT_EQ(versions[index], resources[index]->version);
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "network: get resource list",
+            "network: the version '5' of the resource with id '0' cannot be read; it is shown as given, as neither older nor newer",
+            "network: the version 'x' of the resource with id '1' cannot be read; it is shown as given, as neither older nor newer",
+            "network: the version '5.0.0-gamma.1' of the resource with id '2' cannot be read; it is shown as given, as neither older nor newer",
+            "network: the version '99999999999.0.0' of the resource with id '3' cannot be read; it is shown as given, as neither older nor newer",
+            "network: the version '5..0' of the resource with id '4' cannot be read; it is shown as given, as neither older nor newer",
+            "network: the versions of 1 more resource cannot be read either",
+        }),
+        _logs.getMessages());
+}
+
 TEST_F(ResourceQueriesTest, userListIsParsedAndEmptiedWhenTheParserFails)
 {
     _server.setReply("/getuserlist", {.body = R"([
@@ -158,7 +197,7 @@ TEST_F(ResourceQueriesTest, userListIsParsedAndEmptiedWhenTheParserFails)
     ])"});
     std::vector<UserTO> users;
 
-    ASSERT_TRUE(service().getUserList(users, true));
+    ASSERT_TRUE(service().getUserList(users, true).isDone());
 
     auto request = onlyRequest();
     EXPECT_EQ("application/x-www-form-urlencoded", request.contentType);
@@ -174,7 +213,7 @@ TEST_F(ResourceQueriesTest, userListIsParsedAndEmptiedWhenTheParserFails)
     EXPECT_EQ("RTX 4090", users[0].gpu);
 
     _server.setReply("/getuserlist", {.body = R"([{"userName": "bob"}])"});
-    EXPECT_FALSE(service().getUserList(users, true));
+    EXPECT_FALSE(service().getUserList(users, true).isDone());
     EXPECT_TRUE(users.empty());
 }
 

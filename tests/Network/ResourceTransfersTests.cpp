@@ -27,10 +27,14 @@ namespace
     // A download whose content always loads.
     bool download(std::string& content, std::string const& resourceId)
     {
-        return NetworkService::get().downloadResource(resourceId, [&](std::string const& downloaded) {
-            content = downloaded;
-            return true;
-        });
+        return NetworkService::get()
+            .downloadResource(
+                resourceId,
+                [&](std::string const& downloaded) {
+                    content = downloaded;
+                    return true;
+                })
+            .isDone();
     }
 
     std::ostream& operator<<(std::ostream& stream, PartForm const& part)
@@ -261,7 +265,7 @@ TEST_F(ResourceTransfersTest, contentThatDidNotLoadIsFetchedAnewNextTime)
     _server.setReply("/downloadcontent", {.body = "damaged bytes"});
     auto refuse = [](std::string const&) { return false; };
 
-    EXPECT_FALSE(service().downloadResource(id, refuse));
+    EXPECT_FALSE(service().downloadResource(id, refuse).isDone());
     EXPECT_FALSE(_logs.containsPart("network: the request to "));
 
     _server.setReply("/downloadcontent", {.body = "mended"});

@@ -78,7 +78,7 @@ namespace
     Operation download()
     {
         return {"download", "/downloadcontent", "content bytes", std::nullopt, [] {
-                    return service().downloadResource(newResourceId(), [](std::string const&) { return true; });
+                    return service().downloadResource(newResourceId(), [](std::string const&) { return true; }).isDone();
                 }};
     }
 
@@ -101,7 +101,7 @@ namespace
     {
         return {"user list", "/getuserlist", "[]", std::nullopt, [] {
                     std::vector<UserTO> users;
-                    return service().getUserList(users, true);
+                    return service().getUserList(users, true).isDone();
                 }};
     }
 
@@ -109,7 +109,7 @@ namespace
     {
         return {"resource list", "/getversionedsimulationlist", "[]", std::nullopt, [] {
                     std::vector<NetworkResourceRawTO> resources;
-                    return service().getNetworkResourceList(resources, true);
+                    return service().getNetworkResourceList(resources, true).isDone();
                 }};
     }
 
@@ -334,7 +334,7 @@ TEST_F(TransportRulesTest, downloadIsHeldOnceWithinItsSizeAndASmallMargin)
             return content.find_first_not_of('c') == std::string::npos;
         });
 
-        EXPECT_EQ(loads, result);
+        EXPECT_EQ(loads, result.isDone());
         EXPECT_EQ(loads ? BodyBytes : 0, loadedBytes);
         EXPECT_LT(memory.getGrowth(), memoryBound);
         EXPECT_EQ(!loads, _logs.containsPart("is larger than the limit of 128 MiB"));
@@ -353,7 +353,7 @@ TEST_F(TransportRulesTest, replyLimitFollowsWhatTheRequestAnswers)
     EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
     EXPECT_TRUE(_logs.containsPart("failed: the reply of the server to /login is larger than the limit of"));
     std::vector<NetworkResourceRawTO> resources;
-    EXPECT_TRUE(service().getNetworkResourceList(resources, false));
+    EXPECT_TRUE(service().getNetworkResourceList(resources, false).isDone());
 }
 
 TEST_F(TransportRulesTest, largeReplyThatKeepsMovingGetsTimeBeyondTheDeadline)
@@ -371,8 +371,68 @@ TEST_F(TransportRulesTest, largeReplyThatKeepsMovingGetsTimeBeyondTheDeadline)
     });
     NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 
-    EXPECT_TRUE(result);
+    EXPECT_TRUE(result.isDone());
     EXPECT_EQ(content, downloaded);
+}
+
+// A reply that meets a limit or breaks off is told in our words, which the messages of the list and of every
+// change of the server carry: which limit it met, or how far it came. Trying again helps only where the reply
+// may come whole.
+TEST_F(TransportRulesTest, aReplyThatMeetsALimitOrBreaksOffIsToldInWords)
+{
+    constexpr auto MiB = NetworkTransportLimits::MiB;
+    NetworkServiceTestAccess::setTransportLimits({.maxResultReplyBytes = MiB, .maxListReplyBytes = MiB});
+    auto const path = std::string("/getversionedsimulationlist");
+    auto const tooLarge = "the reply of the server to " + path + " is larger than the limit of 1 MiB";
+    struct Case
+    {
+        std::string name;
+        TestReply reply;
+        NetworkOutcomeKind kind;
+        std::string replyFault;
+        bool retryMayHelp;
+    };
+    std::vector<Case> const cases = {
+        {"announced too large", {.body = std::string(2 * MiB, ' ')}, NetworkOutcomeKind::UnreadableAnswer, tooLarge, false},
+        {"endless", {.body = std::string(64 * 1024, '['), .stream = TestReplyStream::Endless}, NetworkOutcomeKind::UnreadableAnswer, tooLarge, false},
+        {"compression bomb",
+         {.body = gzip(std::string(64 * MiB, ' ')), .headers = {{"Content-Encoding", "gzip"}}},
+         NetworkOutcomeKind::UnreadableAnswer,
+         "the server sent the reply to " + path + " compressed (gzip) although none was asked for",
+         false},
+        {"chunk size beyond any length",
+         {.body = "ffffffffffffffffffffffff\r\n[]\r\n0\r\n\r\n", .stream = TestReplyStream::OwnChunkFraming},
+         NetworkOutcomeKind::ClosedAfterSending,
+         "the chunked reply to " + path + " broke off after 0 bytes: a chunk size could not be read or the connection closed",
+         true},
+        {"chunk size beyond the limit",
+         {.body = "fffffffff\r\n[]", .stream = TestReplyStream::OwnChunkFraming},
+         NetworkOutcomeKind::ClosedAfterSending,
+         "the chunked reply to " + path + " broke off after 2 bytes: a chunk size could not be read or the connection closed",
+         true},
+        {"long content length",
+         {.body = "[]", .stream = TestReplyStream::BreaksOff, .repeatCount = 500'000},
+         NetworkOutcomeKind::ClosedAfterSending,
+         "the reply to " + path + " broke off after 2 of the 1,000,000 bytes it announced",
+         true},
+    };
+    for (auto const& [name, reply, kind, replyFault, retryMayHelp] : cases) {
+        SCOPED_TRACE(name);
+        _server.setReply(path, reply);
+        _logs.clear();
+        std::vector<NetworkResourceRawTO> resources;
+
+        auto outcome = service().getNetworkResourceList(resources, false);
+
+        EXPECT_EQ(kind, outcome.kind);
+        EXPECT_EQ(replyFault, outcome.replyFault);
+        EXPECT_EQ(retryMayHelp, outcome.retryMayHelp);
+        EXPECT_TRUE(
+            _logs.containsPart("failed: " + (kind == NetworkOutcomeKind::ClosedAfterSending ? "no reply to " + path + " after 1 attempt: " : "") + replyFault))
+            << testing::PrintToString(_logs.getMessages());
+        EXPECT_TRUE(outcome.describeUnanswered("server").ends_with(" (" + replyFault + ")"));
+    }
+    NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 }
 
 // A connection that closes after the request went out may have delivered it: a request that changes the server

@@ -52,7 +52,7 @@ namespace
         if (!versionCheck.isVersionValid(*version)) {
             throw std::runtime_error("The parameters give '" + *version + "' as their version, which is no version of this program.");
         }
-        if (versionCheck.isVersionNewer(*version)) {
+        if (versionCheck.isVersionNewer(versionCheck.parseVersion(*version))) {
             throw std::runtime_error(
                 "The parameters were written by the newer version " + *version + ", which this program (version " + Const::ProgramVersion + ") cannot read.");
         }

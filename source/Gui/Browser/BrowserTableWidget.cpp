@@ -193,8 +193,8 @@ void _BrowserTableWidget::processRow(NetworkResourceTreeTO const& treeTO, std::v
 
     auto const* textColor = &BrowserColors::PrimaryText;
     if (treeTO->isLeaf()) {
-        auto const& version = treeTO->getLeaf().rawTO->version;
         auto const& versionCheck = VersionCheckService::get();
+        auto const version = versionCheck.parseVersion(treeTO->getLeaf().rawTO->version);
         if (versionCheck.isVersionOutdated(version)) {
             textColor = &BrowserColors::MutedText;
         } else if (versionCheck.isVersionNewer(version)) {

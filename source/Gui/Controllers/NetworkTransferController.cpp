@@ -1,9 +1,8 @@
 #include "NetworkTransferController.h"
 
-#include <stdexcept>
 #include <utility>
 
-#include "Base/LoggingService.h"
+#include "Base/StringHelper.h"
 #include "Base/VersionCheckService.h"
 #include "Gui/Areas/BrowserArea.h"
 #include "Gui/Areas/EditorArea.h"
@@ -20,6 +19,8 @@ namespace
     auto const DownloadPage = "https://kivo.example/download";
     constexpr int SimulationType = 0;
     constexpr int PublicWorkspace = 0;
+    // A version text of the server may be of any length; a dialog shows its start.
+    constexpr uint64_t MaxShownVersionBytes = 40;
 
     RequestSender createSender(SenderId const& senderId)
     {
@@ -31,20 +32,18 @@ namespace
         GenericMessageDialog::get().showErrors("Error", errors);
     }
 
-    // A version text that cannot be read counts as not newer: the resource is still loaded or opened.
-    bool isNewerVersion(std::string const& version)
+    // The server's version of a resource is told beside it: the downloaded file was read by its own version,
+    // so the resource is shown either way.
+    void warnAboutVersion(std::string const& versionText, std::string const& kind)
     {
-        try {
-            return VersionCheckService::get().isVersionNewer(version);
-        } catch (std::exception const& exception) {
-            LoggingService::get()->log(LogPriority::Important, "version of the downloaded resource not readable: " + std::string(exception.what()));
-            return false;
-        }
-    }
-
-    void warnIfNewerVersion(std::string const& version, std::string const& kind)
-    {
-        if (isNewerVersion(version)) {
+        auto const& versionCheck = VersionCheckService::get();
+        auto const version = versionCheck.parseVersion(versionText);
+        if (!version) {
+            GenericMessageDialog::get().information(
+                "Warning",
+                "The download was successful, but the server gives '" + StringHelper::truncate(versionText, MaxShownVersionBytes, 1)
+                    + "' as the version of the " + kind + ", which cannot be read. The " + kind + " might not function as expected.");
+        } else if (versionCheck.isVersionNewer(version)) {
             GenericMessageDialog::get().informationWithMarkdown(
                 "Warning",
                 "The download was successful but the " + kind + " was generated using a more recent version of KIVO. Consequently, the " + kind
@@ -113,7 +112,7 @@ void NetworkTransferController::onDownloaded(DownloadNetworkResourceResultData r
     if (result.resourceType != SimulationType) {
         EditorArea::get().setEditMode(true);
         GenomeEditorArea::get().openGenomeTab(std::get<GenomeDesc>(result.resourceData), std::nullopt);
-        warnIfNewerVersion(result.resourceVersion, "genome");
+        warnAboutVersion(result.resourceVersion, "genome");
         return;
     }
     if (LongWorkController::get().isBusy()) {
@@ -131,7 +130,7 @@ void NetworkTransferController::onDownloaded(DownloadNetworkResourceResultData r
                 GenericMessageDialog::get().information("Error", *error);
             }
             NotificationOverlay::get().showMessage(name);
-            warnIfNewerVersion(version, "simulation");
+            warnAboutVersion(version, "simulation");
         });
 }
 

@@ -19,6 +19,8 @@ namespace
     int constexpr MaxResultsLimit = 500;
     int constexpr DefaultMaxResults = 50;
     size_t constexpr MaxListedDescriptionBytes = 200;
+    // A version text of the server may be of any length; a reply quotes its start.
+    size_t constexpr MaxQuotedVersionBytes = 40;
     auto constexpr GenomeFileEnding = ".genome";
     int constexpr PrivateWorkspace = 2;
 
@@ -64,6 +66,22 @@ namespace
             entry["nodes"] = resource.particles;
         }
         return entry;
+    }
+
+    // Appended to the reply of a download: the file was read by its own version, so the resource is loaded
+    // either way, and the caller learns what the server's version of it says.
+    std::string describeVersionWarning(std::string const& versionText)
+    {
+        auto const& versionCheck = VersionCheckService::get();
+        auto const version = versionCheck.parseVersion(versionText);
+        if (!version) {
+            return " Warning: the server gives '" + StringHelper::truncate(versionText, MaxQuotedVersionBytes, 1)
+                + "' as its version, which cannot be read, so it might not work as expected.";
+        }
+        if (versionCheck.isVersionNewer(version)) {
+            return " Warning: it was created with the newer KIVO version " + versionText + " and might not work as expected.";
+        }
+        return "";
     }
 }
 
@@ -226,10 +244,7 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
         },
         [this, path, pathText](PersisterRequestId const& requestId, McpToolCompletion const& reply) {
             auto result = getPersisterFacade()->fetchDownloadNetworkResourceData(requestId);
-            std::string warning;
-            if (VersionCheckService::get().isVersionNewer(result.resourceVersion)) {
-                warning = " Warning: it was created with the newer KIVO version " + result.resourceVersion + " and might not work as expected.";
-            }
+            auto warning = describeVersionWarning(result.resourceVersion);
             if (result.resourceType != 0) {
                 if (!SerializerService::get().serializeGenomeToFile(path, std::get<GenomeDesc>(result.resourceData))) {
                     throw std::runtime_error("The genome could not be saved to '" + pathText + "'. " + SerializerService::getLastErrorMessage());

@@ -2,6 +2,7 @@
 
 #include "Network/NetworkService.h"
 
+#include "QueryFailure.h"
 #include "ServerChangeFailure.h"
 
 PersisterRequestOutcome _PersisterWorker::login(Lock& lock, ConcreteRequest<LoginRequestData> const& request)
@@ -43,16 +44,18 @@ PersisterRequestOutcome _PersisterWorker::logout(Lock& lock, ConcreteRequest<Log
 PersisterRequestOutcome _PersisterWorker::getNetworkResources(Lock& lock, ConcreteRequest<GetNetworkResourcesRequestData> const& request)
 {
     UnlockedScope unlocked(lock);
-    auto const error = "Failed to retrieve browser data. Please try again.";
+    auto const failure = "Failed to retrieve browser data.";
+    auto const retryHint = " Please try again.";
+    auto const error = std::string(failure) + retryHint;
     auto& network = NetworkService::get();
     network.refreshLogin();
 
     GetNetworkResourcesResultData result;
-    if (!network.getNetworkResourceList(result.resourceTOs, true)) {
-        return makeError(*request, error);
+    if (auto outcome = network.getNetworkResourceList(result.resourceTOs, true); !outcome.isDone()) {
+        return makeError(*request, describeQueryFailure(failure, retryHint, outcome));
     }
-    if (!network.getUserList(result.userTOs, true)) {
-        return makeError(*request, error);
+    if (auto outcome = network.getUserList(result.userTOs, true); !outcome.isDone()) {
+        return makeError(*request, describeQueryFailure(failure, retryHint, outcome));
     }
     std::map<std::string, int> emojiTypeByResourceId;
     auto reactionsRead = network.getEmojiTypeByResourceId(emojiTypeByResourceId);

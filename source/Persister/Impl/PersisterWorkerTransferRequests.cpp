@@ -6,6 +6,7 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "QueryFailure.h"
 #include "ServerChangeFailure.h"
 
 namespace
@@ -86,7 +87,7 @@ PersisterRequestOutcome _PersisterWorker::downloadNetworkResource(Lock& lock, Co
     }
 
     std::optional<std::string> loadError;
-    auto loaded = network.downloadResource(data.resourceId, [&](std::string const& content) {
+    auto outcome = network.downloadResource(data.resourceId, [&](std::string const& content) {
         // Nobody waits for a cancelled download any more: its content is not worth the time to read it.
         if (isCancelled(request->getRequestId())) {
             loadError = "The download was cancelled.";
@@ -98,8 +99,8 @@ PersisterRequestOutcome _PersisterWorker::downloadNetworkResource(Lock& lock, Co
         }
         return deserialized;
     });
-    if (!loaded) {
-        return makeError(*request, loadError.value_or("Failed to download " + kindWord + "."));
+    if (!outcome.isDone()) {
+        return makeError(*request, loadError.value_or(describeQueryFailure("Failed to download " + kindWord + ".", "", outcome)));
     }
     if (data.resourceType == 0 && data.downloadCache) {
         data.downloadCache->insert(data.resourceId, std::get<SimulationDesc>(result.resourceData));

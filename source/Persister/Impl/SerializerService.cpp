@@ -153,15 +153,24 @@ namespace
         return version;
     }
 
+    // Printable ASCII only: other bytes of a damaged header would garble the message or end it early.
+    bool isQuotable(std::string const& version)
+    {
+        return !version.empty() && std::ranges::all_of(version, [](char c) { return c >= ' ' && c <= '~'; });
+    }
+
     // False for a text that is no version or one too old to be read.
     bool isReadableVersion(std::string const& version, std::string& reason)
     {
         auto const& versionCheck = VersionCheckService::get();
         if (!versionCheck.isVersionValid(version)) {
             reason = "No version detected.";
+            if (isQuotable(version)) {
+                reason += " The file gives '" + version + "' as its version, which this program cannot read.";
+            }
             return false;
         }
-        if (versionCheck.isVersionOutdated(version)) {
+        if (versionCheck.isVersionOutdated(versionCheck.parseVersion(version))) {
             reason = "Version not supported.";
             return false;
         }
@@ -181,7 +190,8 @@ namespace
         }
         // A newer writer may store fields or meanings this program does not know; reading them as far as
         // they are known would run another world than the one saved.
-        if (VersionCheckService::get().isVersionNewer(version)) {
+        auto const& versionCheck = VersionCheckService::get();
+        if (versionCheck.isVersionNewer(versionCheck.parseVersion(version))) {
             throw std::runtime_error(
                 "The file was written by the newer version " + version + ", which this program (version " + Const::ProgramVersion + ") cannot read.");
         }

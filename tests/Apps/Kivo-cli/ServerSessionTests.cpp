@@ -117,7 +117,9 @@ TEST_F(ServerSessionAgainstTricklingServerTests, aLoginWithoutAnAnswerSaysWhatBe
     std::vector<Case> const cases = {
         {"closed after the request was sent",
          {.body = R"({"result": true, "errorCode": 0})", .stream = TestReplyStream::CloseAfterHeaders},
-         "the connection to the server " + _server.getAddress() + " closed after the request was sent."},
+         "the connection to the server " + _server.getAddress()
+             + " closed after the request was sent (the chunked reply to /login broke off after 0 bytes: a chunk size could not be read or the connection "
+               "closed)."},
         {"unreadable answer", {.body = "<html><body>Gateway page</body></html>"}, "the answer of the server " + _server.getAddress() + " could not be read."},
     };
     for (auto const& testCase : cases) {

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <map>
 
 #include <imgui.h>
 
+#include "Gui/Browser/BrowserColors.h"
 #include "Gui/Browser/BrowserTableWidget.h"
 
 #include "BrowserWindowTest.h"
@@ -26,14 +28,15 @@ namespace
         }
 
         // The table alone in a window wider than the screen, so that all its columns are drawn; the local files
-        // were copied into the browser data by the window's first frames.
-        void showTable(WorkspaceId const& id)
+        // were copied into the browser data by the window's first frames. A window moved to the left shows the last
+        // columns.
+        void showTable(WorkspaceId const& id, float left = 0)
         {
             data()->setCurrentWorkspace(id);
-            setContent([this] {
+            setContent([this, left] {
                 LocalLibraryController::get().process();
                 BrowserController::get().process();
-                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowPos(ImVec2(left, 0));
                 ImGui::SetNextWindowSize(ImVec2(2400, WindowHeight));
                 ImGui::Begin("Table", nullptr, ImGuiWindowFlags_NoDecoration);
                 table()->process();
@@ -190,4 +193,83 @@ TEST_F(BrowserTableTests, clickSelectsASecondClickDeselectsAndADoubleClickDownlo
     ASSERT_EQ(1u, _environment._downloads.size());
     EXPECT_EQ("18", _environment._downloads.front().resourceId);
     EXPECT_EQ("walker", _environment._downloads.front().resourceName);
+}
+
+namespace
+{
+    struct VersionRow
+    {
+        std::string name;
+        std::string version;
+        BrowserColor const* color;
+    };
+
+    std::vector<VersionRow> const VersionRows = {
+        {"current", "5.0.0-beta.10", &BrowserColors::ResourceText},
+        {"outdated", "4.9.9", &BrowserColors::MutedText},
+        {"nameless", "", &BrowserColors::MutedText},
+        {"newer", "6.0.0", &BrowserColors::NewerVersionText},
+        // Versions that cannot be read: shown as given, neither outdated nor newer.
+        {"onepart", "5", &BrowserColors::ResourceText},
+        {"letters", "x", &BrowserColors::ResourceText},
+        {"gamma", "5.0.0-gamma.1", &BrowserColors::ResourceText},
+        {"huge", "99999999999.0.0", &BrowserColors::ResourceText},
+        {"junk", "5.0.0-beta.10junk", &BrowserColors::ResourceText},
+    };
+
+    class BrowserTableVersionTests : public BrowserTableTests
+    {
+    protected:
+        void setServerReplies() override
+        {
+            BrowserTableTests::setServerReplies();
+            std::string list = "[";
+            for (size_t row = 0; row < VersionRows.size(); ++row) {
+                list += row == 0 ? R"({"id": ")" : R"(,{"id": ")";
+                list += std::to_string(100 + row);
+                list += R"(", "userName": "bob", "simulationName": ")";
+                list += VersionRows[row].name;
+                list += R"(", "timestamp": "2026-12-0)";
+                list += std::to_string(1 + row);
+                list += R"( 10:00:00", "likesByType": [], "numDownloads": 0, "workspace": 0, "type": 0, "version": ")";
+                list += VersionRows[row].version;
+                list += R"(", "description": "", "width": 100, "height": 50, "particles": 10, "contentSize": 2048})";
+            }
+            list += "]";
+            _server().setReply("/getversionedsimulationlist", {.body = list});
+        }
+    };
+}
+
+TEST_F(BrowserTableVersionTests, everyVersionIsDrawnAsGivenAndOnlyReadableOnesAreOutdatedOrNewer)
+{
+    ASSERT_EQ(VersionRows.size(), data()->getWorkspace(CommunitySimulations).rawTOs.size());
+
+    auto colorOf = [this](std::pair<ImVec2, ImVec2> const& rect) {
+        auto glyphs = drawnText().glyphsInside(rect.first, rect.second);
+        return glyphs.empty() ? ImU32(0) : glyphs.front().color;
+    };
+    showTable(CommunitySimulations);
+    runFrames(2);
+    std::map<std::string, std::pair<ImVec2, ImVec2>> nameRects;
+    for (auto const& [name, version, color] : VersionRows) {
+        auto nameRect = drawnText().find(name);
+        ASSERT_TRUE(nameRect) << name << "\n" << drawnText().describe();
+        EXPECT_EQ(color->getU32(), colorOf(*nameRect)) << name;
+        nameRects.emplace(name, *nameRect);
+    }
+
+    showTable(CommunitySimulations, -500);
+    runFrames(2);
+    for (auto const& [name, version, color] : VersionRows) {
+        if (version.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        auto const& nameRect = nameRects.at(name);
+        auto versionRects = drawnText().findAll(version);
+        auto inRow = std::ranges::find_if(versionRects, [&](auto const& rect) { return rect.first.y < nameRect.second.y && rect.second.y > nameRect.first.y; });
+        ASSERT_NE(versionRects.end(), inRow) << "the version is shown in its row as given\n" << drawnText().describe();
+        EXPECT_EQ(color->getU32(), colorOf(*inRow));
+    }
 }

@@ -121,7 +121,7 @@ TEST_F(NetworkTransferControllerTests, aFailedUploadRunsNoCallbackAndAFailedDele
     EXPECT_EQ(std::vector<std::string>{"refresh"}, events);
 }
 
-TEST_F(NetworkTransferControllerTests, aDownloadedGenomeOpensInTheEditorAndANewerVersionIsWarnedAbout)
+TEST_F(NetworkTransferControllerTests, aDownloadedGenomeOpensInTheEditorAndANewerOrUnreadableVersionIsWarnedAbout)
 {
     GenomeDesc genome;
     genome._name = "swimmer";
@@ -129,25 +129,40 @@ TEST_F(NetworkTransferControllerTests, aDownloadedGenomeOpensInTheEditorAndANewe
     ASSERT_TRUE(SerializerService::get().serializeGenomeToString(content, genome));
     server.setReply("/downloadcontent", {.body = content});
     server.setReply("/incdownloadcount", {.body = ""});
-
-    DownloadNetworkResourceRequestData request{"id-3", "swimmer", "99.0.0", 1, std::make_shared<DownloadCache>()};
-    controller.onDownload(request);
-    EXPECT_FALSE(controller.isBusy());
-    runUntilMessage();
-    EXPECT_EQ((std::vector<std::string>{"edit mode on", "open genome swimmer"}), events);
-    auto const& warning = GenericMessageDialog::get().getMessage();
-    EXPECT_TRUE(
-        warning.starts_with("The download was successful but the genome was generated using a more recent version of KIVO. Consequently, the genome might"))
-        << warning;
-    EXPECT_TRUE(drawnText().contains("Warning"));
-    clickText("OK");
-    runFrames(3);
-
-    events.clear();
-    request.resourceVersion = "5.0.0-beta.10";
-    controller.onDownload(request);
-    runFramesUntil([&] { return events.size() == 2; }, "the second download");
-    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+    auto const unreadable = [](std::string const& version) {
+        return "The download was successful, but the server gives '" + version
+            + "' as the version of the genome, which cannot be read. The genome might not function as expected.";
+    };
+    struct Case
+    {
+        std::string version;
+        std::optional<std::string> warningStart;
+    };
+    std::vector<Case> const cases = {
+        {"99.0.0", "The download was successful but the genome was generated using a more recent version of KIVO. Consequently, the genome might"},
+        {"5", unreadable("5")},
+        {"x", unreadable("x")},
+        {"5.0.0-gamma.1", unreadable("5.0.0-gamma.1")},
+        {"99999999999.0.0", unreadable("99999999999.0.0")},
+        {"5.0.0-beta.10", std::nullopt},
+    };
+    for (auto const& [version, warningStart] : cases) {
+        SCOPED_TRACE(version);
+        events.clear();
+        controller.onDownload({"id-3", "swimmer", version, 1, std::make_shared<DownloadCache>()});
+        EXPECT_FALSE(controller.isBusy());
+        runFramesUntil([&] { return events.size() == 2; }, "the download");
+        runFrames(2);
+        EXPECT_EQ((std::vector<std::string>{"edit mode on", "open genome swimmer"}), events);
+        ASSERT_EQ(warningStart.has_value(), GenericMessageDialog::get().isOpen());
+        if (warningStart) {
+            auto const& warning = GenericMessageDialog::get().getMessage();
+            EXPECT_TRUE(warning.starts_with(*warningStart)) << warning;
+            EXPECT_TRUE(drawnText().contains("Warning"));
+            clickText("OK");
+            runFrames(3);
+        }
+    }
 }
 
 // The download ends while other long work runs: the world waits for it, then is built as long work of its own.

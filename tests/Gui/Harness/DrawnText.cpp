@@ -74,7 +74,7 @@ DrawnText DrawnText::capture(ImDrawData const* drawData, ImFontAtlas const* atla
                 auto const& bottomRight = list->VtxBuffer[static_cast<int>(a + 2)];
                 auto corner = corners.find({topLeft.uv.x, topLeft.uv.y});
                 if (corner != corners.end()) {
-                    glyphs.emplace_back(Glyph{corner->second, topLeft.pos, bottomRight.pos});
+                    glyphs.emplace_back(Glyph{corner->second, topLeft.pos, bottomRight.pos, topLeft.col});
                 }
             }
         }

@@ -16,6 +16,7 @@ public:
         unsigned int codepoint = 0;
         ImVec2 min;
         ImVec2 max;
+        ImU32 color = 0;
     };
 
     // Call after ImGui::Render, before the next frame begins.

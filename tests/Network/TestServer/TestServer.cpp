@@ -232,6 +232,8 @@ void TestServer::handle(httplib::Request const& request, httplib::Response& resp
         response.set_content(reply.body, "application/json");
     } else if (reply.stream == TestReplyStream::Repeated || reply.stream == TestReplyStream::RepeatedChunked) {
         setRepeatedBody(response, reply);
+    } else if (reply.stream == TestReplyStream::BreaksOff || reply.stream == TestReplyStream::OwnChunkFraming) {
+        setBrokenBody(response, reply);
     } else {
         setStreamedBody(response, reply);
     }
@@ -263,6 +265,26 @@ void TestServer::setRepeatedBody(httplib::Response& response, TestReply const& r
             return true;
         }
         return sendNext(sink);
+    });
+}
+
+void TestServer::setBrokenBody(httplib::Response& response, TestReply const& reply)
+{
+    auto body = reply.body;
+    auto announcedBytes = body.size();
+    if (reply.stream == TestReplyStream::BreaksOff) {
+        announcedBytes *= reply.repeatCount;
+    } else {
+        response.set_header("Transfer-Encoding", "chunked");
+    }
+    auto sent = std::make_shared<bool>(false);
+    response.set_content_provider(announcedBytes, "application/json", [this, body, sent](size_t, size_t, httplib::DataSink& sink) {
+        if (*sent || _stopping || !sink.write(body.data(), body.size())) {
+            return false;
+        }
+        *sent = true;
+        _numStreamedBytes += body.size();
+        return true;
     });
 }
 

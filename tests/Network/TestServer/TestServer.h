@@ -36,6 +36,8 @@ enum class TestReplyStream
     CloseAfterHeaders,  // the headers, then the connection closes
     Repeated,           // the body repeatCount times, the whole length announced, as fast as the client takes it
     RepeatedChunked,    // the same without announcing the length
+    BreaksOff,          // the length of repeatCount bodies announced, one body sent, then the connection closes
+    OwnChunkFraming,    // the body as given under "Transfer-Encoding: chunked": it carries its own chunk sizes
 };
 
 struct TestReply
@@ -80,6 +82,7 @@ private:
     void handle(httplib::Request const& request, httplib::Response& response, httplib::ContentReader const* contentReader);
     void setStreamedBody(httplib::Response& response, TestReply const& reply);
     void setRepeatedBody(httplib::Response& response, TestReply const& reply);
+    void setBrokenBody(httplib::Response& response, TestReply const& reply);
     // Waits, but ends early when the server stops.
     void pause(std::chrono::milliseconds duration) const;
     static int onClientHello(SSL* ssl, int* alert, void* argument);

@@ -79,7 +79,9 @@ TEST_F(ServerRequestTest, loginOutcomes)
     };
     for (auto const& [reply, whatBecameOfIt] : std::vector<UnansweredCase>{
              {{.body = R"({"result": true, "errorCode": 0})", .stream = TestReplyStream::CloseAfterHeaders},
-              "the connection to the server " + _server.getAddress() + " closed after the request was sent"},
+              "the connection to the server " + _server.getAddress()
+                  + " closed after the request was sent (the chunked reply to /login broke off after 0 bytes: a chunk size could not be read or the "
+                    "connection closed)"},
              {{.body = "<html><body>Gateway page</body></html>"}, "the answer of the server " + _server.getAddress() + " could not be read"},
          }) {
         SCOPED_TRACE(whatBecameOfIt);
@@ -381,6 +383,7 @@ TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
         std::function<std::string(std::string const& subject, std::string const& done)> message;
         bool refused;
     };
+    std::string currentPath;
     std::vector<Case> const cases = {
         {"refused", {.body = R"({"result": false})"}, 0, nullptr, true},
         {"no answer in time",
@@ -392,7 +395,8 @@ TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
          {.body = R"({"result": true})", .stream = TestReplyStream::CloseAfterHeaders},
          0,
          [&](auto const& subject, auto const& done) {
-             return "The connection to the server " + _server.getAddress() + " closed after the request was sent: " + subject + "may have been " + done + ".";
+             return "The connection to the server " + _server.getAddress() + " closed after the request was sent (the chunked reply to " + currentPath
+                 + " broke off after 0 bytes: a chunk size could not be read or the connection closed): " + subject + "may have been " + done + ".";
          },
          false},
         {"unreadable answer",
@@ -419,6 +423,7 @@ TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
          false},
     };
     for (auto const& request : requests) {
+        currentPath = request.path;
         auto done = request.path == "/createuser" ? "created" : "uploaded";
         for (auto const& testCase : cases) {
             SCOPED_TRACE(request.path + ", " + testCase.name);
@@ -438,6 +443,38 @@ TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
         }
     }
     _server.dropConnections(0);
+    NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
+}
+
+// The message of a list or a download whose reply met a limit says which; trying again is asked for only where it
+// may help.
+TEST_F(ServerRequestTest, browserDataAndDownloadsThatMeetALimitSayWhich)
+{
+    constexpr auto MiB = NetworkTransportLimits::MiB;
+    NetworkServiceTestAccess::setTransportLimits({.maxListReplyBytes = MiB, .maxContentReplyBytes = MiB});
+    _server.setReply("/downloadcontent", {.body = std::string(2 * MiB, 'c')});
+    EXPECT_EQ(
+        "Failed to download genome. The reply of the server to /downloadcontent?id=large-genome is larger than the limit of 1 MiB.",
+        waitForError(_persister->scheduleDownloadNetworkResource(sender(), {"large-genome", "g", "5.0.0", 1, std::make_shared<DownloadCache>()})));
+
+    struct Case
+    {
+        TestReply reply;
+        std::string message;
+    };
+    for (auto const& [reply, message] : std::vector<Case>{
+             {{.body = std::string(2 * MiB, ' ')},
+              "Failed to retrieve browser data. The reply of the server to /getversionedsimulationlist is larger than the limit of 1 MiB."},
+             {{.body = "[]", .stream = TestReplyStream::BreaksOff, .repeatCount = 500'000},
+              "Failed to retrieve browser data. The reply to /getversionedsimulationlist broke off after 2 of the 1,000,000 bytes it announced. Please try "
+              "again."},
+             {{.body = "ffffffffffffffffffffffff\r\n[]\r\n0\r\n\r\n", .stream = TestReplyStream::OwnChunkFraming},
+              "Failed to retrieve browser data. The chunked reply to /getversionedsimulationlist broke off after 0 bytes: a chunk size could not be read or "
+              "the connection closed. Please try again."},
+         }) {
+        _server.setReply("/getversionedsimulationlist", reply);
+        EXPECT_EQ(message, waitForError(_persister->scheduleGetNetworkResources(sender(), {})));
+    }
     NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 }
 

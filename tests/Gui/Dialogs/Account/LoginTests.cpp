@@ -340,7 +340,9 @@ TEST_F(LoginTests, aCreateUserRequestWithoutAnAnswerSaysThatTheAccountMayExistAn
          "The server " + server.getAddress() + " did not answer in time: the user 'ann' may or may not have been created."},
         {"closed after receiving",
          {.body = R"({"result": true})", .stream = TestReplyStream::CloseAfterHeaders},
-         "The connection to the server " + server.getAddress() + " closed after the request was sent: the user 'ann' may have been created."},
+         "The connection to the server " + server.getAddress()
+             + " closed after the request was sent (the chunked reply to /createuser broke off after 0 bytes: a chunk size could not be read or the "
+               "connection closed): the user 'ann' may have been created."},
     };
     for (auto const& [name, reply, message] : cases) {
         SCOPED_TRACE(name);
