@@ -2,8 +2,15 @@
 
 #include <algorithm>
 
+#include "ResourceTreeRowMemory.h"
+
 namespace
 {
+    std::shared_ptr<_NetworkResourceTreeTO> createRow()
+    {
+        return std::allocate_shared<_NetworkResourceTreeTO>(ResourceTreeRowAllocator<_NetworkResourceTreeTO>());
+    }
+
     // The innermost folder of a row's path: a folder row itself, the folder around a leaf.
     _NetworkResourceTreeTO const* getInnermostFolder(_NetworkResourceTreeTO const& row)
     {
@@ -14,7 +21,7 @@ namespace
 std::shared_ptr<_NetworkResourceTreeTO>
 _NetworkResourceTreeTO::createFolder(std::string folderName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceType resourceType)
 {
-    auto result = std::make_shared<_NetworkResourceTreeTO>();
+    auto result = createRow();
     result->resourceType = resourceType;
     result->parentFolder = std::move(parentFolder);
     result->node = FolderTreeTO{.folderName = std::move(folderName)};
@@ -24,7 +31,7 @@ _NetworkResourceTreeTO::createFolder(std::string folderName, std::shared_ptr<_Ne
 std::shared_ptr<_NetworkResourceTreeTO>
 _NetworkResourceTreeTO::createLeaf(std::string leafName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceRawTO const& rawTO)
 {
-    auto result = std::make_shared<_NetworkResourceTreeTO>();
+    auto result = createRow();
     result->resourceType = rawTO->resourceType;
     result->parentFolder = std::move(parentFolder);
     result->node = LeafTreeTO{.leafName = std::move(leafName), .rawTO = rawTO};

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "Base/FreedMemory.h"
 #include "Network/NetworkService.h"
 
 #include "BrowserWidgetHelper.h"
 
 namespace
 {
+    // The rows of smaller trees take a few megabytes at most; handing them back would cost a filter's keystroke,
+    // which rebuilds all workspaces, more than it gives.
+    constexpr size_t MinRowsToHandBack = 100'000;
 
     std::string getLoggedInUserNameOrEmpty()
     {
@@ -69,6 +73,7 @@ BrowserWorkspaceContent _BrowserData::setWorkspaceContent(WorkspaceId const& id,
 {
     if (content.settings != getWorkspaceSettings(id)) {
         _workspaces.at(id).rawTOs = std::move(content.rawTOs);
+        content = {};
         rebuildWorkspace(id);
         onWorkspaceReplaced(id);
         return {};
@@ -301,9 +306,20 @@ void _BrowserData::process()
     }
 }
 
+// The old rows are freed before the new ones are made, so that a workspace holds one tree at a time: the tree of a list
+// at the limit takes hundreds of megabytes. Rows give their blocks back at once; what else a tree allocated lies in the
+// allocator's arena of the thread that built it, often the refresh's worker, whose free blocks the new tree made here
+// does not take, so a large tree's are handed back first.
 void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
 {
-    applyWorkspaceContent(id, BrowserWorkspaceBuild::build(std::move(_workspaces.at(id).rawTOs), getWorkspaceSettings(id)));
+    auto& workspace = _workspaces.at(id);
+    auto numOldRows = workspace.treeTOs.size();
+    workspace.treeTOs = {};
+    NetworkResourceService::get().forgetMatchingRawTOs();
+    if (numOldRows >= MinRowsToHandBack) {
+        FreedMemory::handBack();
+    }
+    applyWorkspaceContent(id, BrowserWorkspaceBuild::build(std::move(workspace.rawTOs), getWorkspaceSettings(id)));
 }
 
 BrowserWorkspaceContent _BrowserData::applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
