@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Base/KivoException.h"
+
 #include "ResourceTreeRowMemory.h"
 
 namespace
@@ -18,13 +20,17 @@ namespace
     }
 }
 
-std::shared_ptr<_NetworkResourceTreeTO>
-_NetworkResourceTreeTO::createFolder(std::string folderName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceType resourceType)
+std::shared_ptr<_NetworkResourceTreeTO> _NetworkResourceTreeTO::createFolder(
+    NetworkResourceRawTO const& nameSource,
+    ResourceNameParts::Place const& namePlace,
+    std::shared_ptr<_NetworkResourceTreeTO const> parentFolder,
+    NetworkResourceType resourceType)
 {
+    CHECK(namePlace.offset + namePlace.length <= nameSource->resourceName.size());
     auto result = createRow();
     result->resourceType = resourceType;
     result->parentFolder = std::move(parentFolder);
-    result->node = FolderTreeTO{.folderName = std::move(folderName)};
+    result->node = FolderTreeTO{.nameSource = nameSource, .namePlace = namePlace};
     return result;
 }
 
@@ -42,7 +48,7 @@ FolderPath _NetworkResourceTreeTO::getFolderNames() const
 {
     FolderPath result;
     for (auto folder = getInnermostFolder(*this); folder; folder = folder->parentFolder.get()) {
-        result.emplace_back(folder->getFolder().folderName);
+        result.emplace_back(folder->getFolder().getName());
     }
     std::ranges::reverse(result);
     return result;
@@ -53,7 +59,7 @@ bool _NetworkResourceTreeTO::hasSameFolderNames(_NetworkResourceTreeTO const& ot
     auto folder = getInnermostFolder(*this);
     auto otherFolder = getInnermostFolder(other);
     for (; folder && otherFolder; folder = folder->parentFolder.get(), otherFolder = otherFolder->parentFolder.get()) {
-        if (folder->getFolder().folderName != otherFolder->getFolder().folderName) {
+        if (folder->getFolder().getName() != otherFolder->getFolder().getName()) {
             return false;
         }
     }

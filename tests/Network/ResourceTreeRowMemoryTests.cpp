@@ -11,11 +11,13 @@
 // that is kept alone.
 TEST(ResourceTreeRowMemoryTest, blocksAreHandedBackWithTheirLastRowOnAnyThread)
 {
+    auto rawTO = std::make_shared<_NetworkResourceRawTO>();
+    rawTO->resourceName = "folder/world";
     auto numBlocksBefore = ResourceTreeRowMemory::getNumBlocks();
     std::vector<NetworkResourceTreeTO> rows;
     std::thread([&] {
         for (int row = 0; row < 20'000; ++row) {
-            rows.emplace_back(_NetworkResourceTreeTO::createFolder("folder", nullptr, NetworkResourceType_Simulation));
+            rows.emplace_back(_NetworkResourceTreeTO::createFolder(rawTO, {0, 6}, nullptr, NetworkResourceType_Simulation));
         }
     }).join();
     auto numRowBlocks = ResourceTreeRowMemory::getNumBlocks() - numBlocksBefore;
@@ -24,7 +26,7 @@ TEST(ResourceTreeRowMemoryTest, blocksAreHandedBackWithTheirLastRowOnAnyThread)
     auto kept = rows[10'000];
     rows.clear();
     EXPECT_EQ(numBlocksBefore + 1, ResourceTreeRowMemory::getNumBlocks()) << "a row kept alone keeps its own block";
-    EXPECT_EQ("folder", kept->getFolder().folderName);
+    EXPECT_EQ("folder", kept->getFolder().getName());
     kept.reset();
     EXPECT_EQ(numBlocksBefore, ResourceTreeRowMemory::getNumBlocks());
 
