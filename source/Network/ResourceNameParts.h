@@ -27,8 +27,6 @@ namespace ResourceNameParts
     {
         uint16_t offset = 0;
         uint16_t length = 0;
-
-        bool operator==(Place const&) const = default;
     };
     struct Places
     {

@@ -9,6 +9,7 @@
 namespace
 {
     constexpr size_t Alignment = alignof(std::max_align_t);
+    static_assert((ResourceTreeRowMemory::BlockBytes & (ResourceTreeRowMemory::BlockBytes - 1)) == 0);
 
     struct BlockHeader
     {
