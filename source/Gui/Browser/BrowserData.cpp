@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "Base/FreedMemory.h"
 #include "Network/NetworkService.h"
 
 #include "BrowserWidgetHelper.h"
 
 namespace
 {
-    // The rows of smaller trees take a few megabytes at most; handing them back would cost a filter's keystroke,
-    // which rebuilds all workspaces, more than it gives.
-    constexpr size_t MinRowsToHandBack = 100'000;
 
     std::string getLoggedInUserNameOrEmpty()
     {
@@ -307,18 +303,13 @@ void _BrowserData::process()
 }
 
 // The old rows are freed before the new ones are made, so that a workspace holds one tree at a time: the tree of a list
-// at the limit takes hundreds of megabytes. Rows give their blocks back at once; what else a tree allocated lies in the
-// allocator's arena of the thread that built it, often the refresh's worker, whose free blocks the new tree made here
-// does not take, so a large tree's are handed back first.
+// at the limit takes hundreds of megabytes, and its rows give their memory back to the system as they are freed, also
+// when another thread (a refresh's worker) made them.
 void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
 {
     auto& workspace = _workspaces.at(id);
-    auto numOldRows = workspace.treeTOs.size();
     workspace.treeTOs = {};
     NetworkResourceService::get().forgetMatchingRawTOs();
-    if (numOldRows >= MinRowsToHandBack) {
-        FreedMemory::handBack();
-    }
     applyWorkspaceContent(id, BrowserWorkspaceBuild::build(std::move(workspace.rawTOs), getWorkspaceSettings(id)));
 }
 
