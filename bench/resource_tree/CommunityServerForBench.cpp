@@ -11,6 +11,8 @@
 // 105,000 entries with names of 17 levels, or one entry whose content is 1,023 MiB long, announced by its length.
 // Prints the server address and the file of the authority that issued its certificate (kivo trusts only the bundle
 // beside it), then serves until it is ended by a signal. Arguments: "list-shared", "list-distinct" or "download".
+// The list modes answer with an empty list until SIGUSR1 arrives, so that kivo's memory before any list can be
+// measured, and with the deep list from then on.
 namespace
 {
     constexpr uint64_t MiB = 1024 * 1024;
@@ -30,16 +32,18 @@ int main(int argc, char** argv)
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    auto folders = mode == "list-shared" ? DeepResourceList::Folders::Shared : DeepResourceList::Folders::Distinct;
+    auto deepList = mode == "download" ? std::string() : DeepResourceList::createReply(105'000, folders);
     TestServer server;
     if (mode == "download") {
         server.setReply("/getversionedsimulationlist", {.body = downloadListReply()});
         auto piece = std::string(MiB, 'k');
         server.setReply("/downloadcontent", {.body = piece, .stream = TestReplyStream::Repeated, .repeatCount = 1023});
     } else {
-        auto folders = mode == "list-shared" ? DeepResourceList::Folders::Shared : DeepResourceList::Folders::Distinct;
-        server.setReply("/getversionedsimulationlist", {.body = DeepResourceList::createReply(105'000, folders)});
+        server.setReply("/getversionedsimulationlist", {.body = "[]"});
     }
     server.setReply("/getuserlist", {.body = "[]"});
     server.setReply("/getactivesimulatorcount", {.body = R"({"activeSimulators": 1, "lastDaySimulators": 1})"});
@@ -49,6 +53,10 @@ int main(int argc, char** argv)
     std::cout << server.getAddress() << "\n" << Resources::CaBundleFile.string() << std::endl;
 
     int signal = 0;
-    sigwait(&signals, &signal);
+    while (sigwait(&signals, &signal) == 0 && signal == SIGUSR1) {
+        if (mode != "download") {
+            server.setReply("/getversionedsimulationlist", {.body = deepList});
+        }
+    }
     return 0;
 }

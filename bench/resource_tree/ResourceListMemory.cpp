@@ -1,6 +1,8 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Base/FreedMemory.h"
 #include "Network/NetworkResourceService.h"
@@ -11,7 +13,9 @@
 #include "ProcessMemoryStatus.h"
 
 // The resident memory of a server list of 105,000 entries with names of 17 levels, read into records as the
-// client reads the reply, and turned into the browser's tree, once and again as every refresh does it.
+// client reads the reply, and turned into the browser's tree on the threads kivo uses: first on a worker, as a refresh
+// builds it; then anew on the main thread after the old tree is freed, as a change of sorting does; then again on a
+// worker while the old tree is still shown, as every further refresh does, the old tree freed on a thread of its own.
 // Arguments: "shared" or "distinct" folders (default shared), number of entries (default 105,000).
 namespace
 {
@@ -22,6 +26,13 @@ namespace
         std::cout << step << ": peak +" << readProcessStatusMiB("VmHWM") - startMiB << " MiB, resident +" << readProcessStatusMiB("VmRSS") - startMiB << " MiB"
                   << std::endl;
     }
+
+    std::vector<NetworkResourceTreeTO> buildOnWorker(std::vector<NetworkResourceRawTO> const& rawTOs)
+    {
+        std::vector<NetworkResourceTreeTO> result;
+        std::thread([&] { result = NetworkResourceService::get().createTreeTOs(rawTOs, {}); }).join();
+        return result;
+    }
 }
 
 int main(int argc, char** argv)
@@ -29,7 +40,6 @@ int main(int argc, char** argv)
     auto folders = argc > 1 && std::string(argv[1]) == "distinct" ? DeepResourceList::Folders::Distinct : DeepResourceList::Folders::Shared;
     auto numEntries = argc > 2 ? std::stoi(argv[2]) : 105'000;
 
-    std::vector<NetworkResourceTreeTO> treeTOs;
     std::vector<NetworkResourceRawTO> rawTOs;
     {
         auto reply = DeepResourceList::createReply(numEntries, folders);
@@ -44,11 +54,25 @@ int main(int argc, char** argv)
     }
     FreedMemory::handBack();
     auto start = readProcessStatusMiB("VmRSS");
-    for (int build = 1; build <= 4; ++build) {
+    resetPeakResidentMemory();
+    auto treeTOs = buildOnWorker(rawTOs);
+    report("tree of " + std::to_string(treeTOs.size()) + " rows built on a worker", start);
+
+    resetPeakResidentMemory();
+    treeTOs = {};
+    FreedMemory::handBack();
+    treeTOs = NetworkResourceService::get().createTreeTOs(rawTOs, {});
+    report("built anew on the main thread after the old one was freed", start);
+
+    for (int build = 1; build <= 3; ++build) {
         resetPeakResidentMemory();
-        treeTOs = NetworkResourceService::get().createTreeTOs(rawTOs, {});
-        FreedMemory::handBack();
-        report("tree of " + std::to_string(treeTOs.size()) + " rows, build " + std::to_string(build), start);
+        auto newTreeTOs = buildOnWorker(rawTOs);
+        std::swap(treeTOs, newTreeTOs);
+        std::thread([oldTreeTOs = std::move(newTreeTOs)]() mutable {
+            oldTreeTOs = {};
+            FreedMemory::handBack();
+        }).join();
+        report("built on a worker beside the old one, " + std::to_string(build), start);
     }
     return 0;
 }

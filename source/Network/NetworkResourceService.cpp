@@ -72,14 +72,12 @@ NetworkResourceService::getMatchingRawTOs(NetworkResourceTreeTO const& treeTO, s
 
 NetworkResourceTreeTO NetworkResourceService::createLeafTreeTO(NetworkResourceRawTO const& rawTO) const
 {
-    auto parts = ResourceNameParts::split(rawTO->resourceName);
-    auto leafName = std::move(parts.back());
-    parts.pop_back();
+    auto places = ResourceNameParts::locate(rawTO->resourceName);
     NetworkResourceTreeTO folder;
-    for (auto& folderName : parts) {
-        folder = _NetworkResourceTreeTO::createFolder(std::move(folderName), folder, rawTO->resourceType);
+    for (auto const& place : places.folders) {
+        folder = _NetworkResourceTreeTO::createFolder(rawTO, place, folder, rawTO->resourceType);
     }
-    return _NetworkResourceTreeTO::createLeaf(std::move(leafName), folder, rawTO);
+    return _NetworkResourceTreeTO::createLeaf(std::move(places.lastPart), folder, rawTO);
 }
 
 std::vector<std::string> NetworkResourceService::getFolderNames(std::string const& resourceName) const

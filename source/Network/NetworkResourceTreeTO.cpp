@@ -2,8 +2,17 @@
 
 #include <algorithm>
 
+#include "Base/KivoException.h"
+
+#include "ResourceTreeRowMemory.h"
+
 namespace
 {
+    std::shared_ptr<_NetworkResourceTreeTO> createRow()
+    {
+        return std::allocate_shared<_NetworkResourceTreeTO>(ResourceTreeRowAllocator<_NetworkResourceTreeTO>());
+    }
+
     // The innermost folder of a row's path: a folder row itself, the folder around a leaf.
     _NetworkResourceTreeTO const* getInnermostFolder(_NetworkResourceTreeTO const& row)
     {
@@ -11,20 +20,24 @@ namespace
     }
 }
 
-std::shared_ptr<_NetworkResourceTreeTO>
-_NetworkResourceTreeTO::createFolder(std::string folderName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceType resourceType)
+std::shared_ptr<_NetworkResourceTreeTO> _NetworkResourceTreeTO::createFolder(
+    NetworkResourceRawTO const& nameSource,
+    ResourceNameParts::Place const& namePlace,
+    std::shared_ptr<_NetworkResourceTreeTO const> parentFolder,
+    NetworkResourceType resourceType)
 {
-    auto result = std::make_shared<_NetworkResourceTreeTO>();
+    CHECK(namePlace.offset + namePlace.length <= nameSource->resourceName.size());
+    auto result = createRow();
     result->resourceType = resourceType;
     result->parentFolder = std::move(parentFolder);
-    result->node = FolderTreeTO{.folderName = std::move(folderName)};
+    result->node = FolderTreeTO{.nameSource = nameSource, .namePlace = namePlace};
     return result;
 }
 
 std::shared_ptr<_NetworkResourceTreeTO>
 _NetworkResourceTreeTO::createLeaf(std::string leafName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceRawTO const& rawTO)
 {
-    auto result = std::make_shared<_NetworkResourceTreeTO>();
+    auto result = createRow();
     result->resourceType = rawTO->resourceType;
     result->parentFolder = std::move(parentFolder);
     result->node = LeafTreeTO{.leafName = std::move(leafName), .rawTO = rawTO};
@@ -35,7 +48,7 @@ FolderPath _NetworkResourceTreeTO::getFolderNames() const
 {
     FolderPath result;
     for (auto folder = getInnermostFolder(*this); folder; folder = folder->parentFolder.get()) {
-        result.emplace_back(folder->getFolder().folderName);
+        result.emplace_back(folder->getFolder().getName());
     }
     std::ranges::reverse(result);
     return result;
@@ -46,7 +59,7 @@ bool _NetworkResourceTreeTO::hasSameFolderNames(_NetworkResourceTreeTO const& ot
     auto folder = getInnermostFolder(*this);
     auto otherFolder = getInnermostFolder(other);
     for (; folder && otherFolder; folder = folder->parentFolder.get(), otherFolder = otherFolder->parentFolder.get()) {
-        if (folder->getFolder().folderName != otherFolder->getFolder().folderName) {
+        if (folder->getFolder().getName() != otherFolder->getFolder().getName()) {
             return false;
         }
     }

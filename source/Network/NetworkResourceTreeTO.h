@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "NetworkResourceRawTO.h"
 #include "NetworkResourceType.h"
+#include "ResourceNameParts.h"
 
 using FolderPath = std::vector<std::string>;
 
@@ -23,12 +25,18 @@ enum FolderTreeSymbols_
     FolderTreeSymbols_None = 5,
 };
 
+// The folder's own name, without the folders around it, is read from the name of the resource whose insertion made
+// the folder: a list of deep names would otherwise hold each folder's name in its record and in its row. Records are
+// never renamed in place (a renamed resource comes as a new record), so the place stays valid.
 struct FolderTreeTO
 {
-    std::string folderName;    // the folder's own name, without the folders around it
-    int numLeafs = 0;          // resources anywhere below the folder
-    bool collapsed = false;    // beside the count, where it fills the padding before the sum
-    int64_t numReactions = 0;  // sum of their total reactions
+    NetworkResourceRawTO nameSource;
+    ResourceNameParts::Place namePlace;  // in nameSource's resource name
+    bool collapsed = false;              // beside the place, where it fills the padding before the count
+    int numLeafs = 0;                    // resources anywhere below the folder
+    int64_t numReactions = 0;            // sum of their total reactions
+
+    std::string_view getName() const { return std::string_view(nameSource->resourceName).substr(namePlace.offset, namePlace.length); }
 };
 
 struct LeafTreeTO
@@ -38,8 +46,8 @@ struct LeafTreeTO
 };
 
 // One row of the folder tree of resource names. A row refers to the folder row around it instead of copying
-// the folders' names, and its path and symbols are read from that chain when asked for: a tree thus holds each
-// name once, and its memory grows with the list rather than with the square of the names' depth.
+// the folders' names, and its path and symbols are read from that chain when asked for: a tree thus holds no copy
+// of a name, and its memory grows with the list rather than with the square of the names' depth.
 struct _NetworkResourceTreeTO
 {
     // A list may make millions of rows: the small fields share one word.
@@ -48,8 +56,12 @@ struct _NetworkResourceTreeTO
     std::shared_ptr<_NetworkResourceTreeTO const> parentFolder;  // none at top level
     std::variant<FolderTreeTO, LeafTreeTO> node;
 
-    static std::shared_ptr<_NetworkResourceTreeTO>
-    createFolder(std::string folderName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceType resourceType);
+    // The place is one of ResourceNameParts::locate for the resource's name.
+    static std::shared_ptr<_NetworkResourceTreeTO> createFolder(
+        NetworkResourceRawTO const& nameSource,
+        ResourceNameParts::Place const& namePlace,
+        std::shared_ptr<_NetworkResourceTreeTO const> parentFolder,
+        NetworkResourceType resourceType);
     static std::shared_ptr<_NetworkResourceTreeTO>
     createLeaf(std::string leafName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceRawTO const& rawTO);
 

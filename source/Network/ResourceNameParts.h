@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,22 @@ namespace ResourceNameParts
     // there (never inside a UTF-8 character, "..." marks the cut); folders beyond MaxFolderLevels are left
     // out, the last part stays.
     std::vector<std::string> split(std::string const& name);
+
+    // Where a folder of split lies in the name: every folder is a part of the name itself, as the cut falls into
+    // the last part.
+    struct Place
+    {
+        uint16_t offset = 0;
+        uint16_t length = 0;
+    };
+    struct Places
+    {
+        std::vector<Place> folders;
+        std::string lastPart;
+    };
+    // The parts of split, the folders as places in the name, so that the many folder rows of a tree need not copy
+    // their names.
+    Places locate(std::string const& name);
 
     // What split cuts or leaves out of the name, for the log ("cut from 5,000 bytes to 1,024 bytes and with its
     // folders beyond the first 16 left out (3 levels)"); none when the name is within the bounds.

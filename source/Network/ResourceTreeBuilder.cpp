@@ -15,8 +15,8 @@ namespace
     // The tree as folders of items in the order of their first resource. A folder's rows are drawn directly after
     // it, so emitting the tree depth first gives the row sequence; every step looks only at a record's own folders,
     // which keeps building linear in the records. What the build keeps beside the rows is a few indices per item:
-    // each name is held once, by its row, and the index of the folders reads it from there, so that a list of
-    // names with many levels costs little more than its rows.
+    // a folder's name is read from the record that made it, by its row and by the index of the folders, so that a
+    // list of names with many levels costs little more than its rows.
     class ResourceTree
     {
     public:
@@ -24,19 +24,16 @@ namespace
 
         void insert(NetworkResourceRawTO const& rawTO)
         {
-            auto parts = ResourceNameParts::split(rawTO->resourceName);
-            auto leafName = std::move(parts.back());
-            parts.pop_back();
-
+            auto places = ResourceNameParts::locate(rawTO->resourceName);
             auto reactions = rawTO->getTotalReactions();
             uint32_t folder = 0;
-            for (auto& folderName : parts) {
-                folder = findOrAddSubfolder(folder, std::move(folderName), rawTO->resourceType);
+            for (auto const& place : places.folders) {
+                folder = findOrAddSubfolder(folder, rawTO, place);
                 auto& folderTO = _nodes[folder].row->getFolder();
                 ++folderTO.numLeafs;
                 folderTO.numReactions += reactions;
             }
-            addChild(folder, _NetworkResourceTreeTO::createLeaf(std::move(leafName), _nodes[folder].row, rawTO));
+            addChild(folder, _NetworkResourceTreeTO::createLeaf(std::move(places.lastPart), _nodes[folder].row, rawTO));
         }
 
         // Empty when the build is asked to stop meanwhile.
@@ -67,7 +64,7 @@ namespace
                 }
                 auto& folderTO = node.row->getFolder();
                 if (!collapsedFolderPaths.empty()) {
-                    folderNames.emplace_back(folderTO.folderName);
+                    folderNames.emplace_back(folderTO.getName());
                     folderTO.collapsed = collapsedFolderPaths.contains(folderNames);
                     if (folderTO.collapsed) {
                         folderNames.pop_back();
@@ -104,7 +101,7 @@ namespace
             return index;
         }
 
-        std::string_view getFolderName(uint32_t index) const { return _nodes[index].row->getFolder().folderName; }
+        std::string_view getFolderName(uint32_t index) const { return _nodes[index].row->getFolder().getName(); }
 
         static size_t hash(uint32_t parent, std::string_view name) { return std::hash<std::string_view>()(name) ^ (parent * 0x9e3779b97f4a7c15ull); }
 
@@ -133,17 +130,17 @@ namespace
             }
         }
 
-        // A new folder takes the type of the resource whose insertion creates it.
-        uint32_t findOrAddSubfolder(uint32_t parent, std::string folderName, NetworkResourceType resourceType)
+        // A new folder takes its name and type from the resource whose insertion creates it.
+        uint32_t findOrAddSubfolder(uint32_t parent, NetworkResourceRawTO const& rawTO, ResourceNameParts::Place const& place)
         {
             if ((_numFolders + 1) * 2 > _folderSlots.size()) {
                 growFolderSlots();
             }
-            auto slot = findSlot(parent, folderName);
+            auto slot = findSlot(parent, std::string_view(rawTO->resourceName).substr(place.offset, place.length));
             if (_folderSlots[slot] != NoNode) {
                 return _folderSlots[slot];
             }
-            auto index = addChild(parent, _NetworkResourceTreeTO::createFolder(std::move(folderName), _nodes[parent].row, resourceType));
+            auto index = addChild(parent, _NetworkResourceTreeTO::createFolder(rawTO, place, _nodes[parent].row, rawTO->resourceType));
             _folderSlots[slot] = index;
             ++_numFolders;
             return index;

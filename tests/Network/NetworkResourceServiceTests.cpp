@@ -26,7 +26,7 @@ namespace
         if (treeTO->isLeaf()) {
             result = "leaf " + treeTO->getLeaf().leafName + ":";
         } else {
-            result = "folder " + treeTO->getFolder().folderName + ":";
+            result = "folder " + std::string(treeTO->getFolder().getName()) + ":";
         }
         for (auto symbol : treeTO->getTreeSymbols()) {
             result += " " + symbolNames.at(symbol);
@@ -222,6 +222,21 @@ TEST_F(NetworkResourceServiceTest, matchingRecordsOfAFolderIncludeSubfoldersAndA
     EXPECT_TRUE(service().getMatchingRawTOs(folderA, {}).empty());
 }
 
+// Folder rows read their names, trimmed, from the records that made them, and keep those records.
+TEST_F(NetworkResourceServiceTest, folderRowsKeepTheNamesOfTheirRecordsWhenTheListIsGone)
+{
+    auto treeTOs = service().createTreeTOs({createRawTO(" outer /inner/x"), createRawTO("outer/ other /y")}, {});
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "folder outer: Expanded [2, 0]",
+            "folder inner: Branch Expanded [1, 0]",
+            "leaf x: Continue End",
+            "folder other: End Expanded [1, 0]",
+            "leaf y: None End"}),
+        describe(treeTOs));
+    EXPECT_EQ((FolderPath{"outer", "other"}), treeTOs.back()->getFolderNames());
+}
+
 TEST_F(NetworkResourceServiceTest, emptyListGivesAnEmptyTree)
 {
     EXPECT_TRUE(service().createTreeTOs({}, {{"a"}}).empty());
@@ -295,6 +310,7 @@ TEST_F(NetworkResourceServiceTest, namesBeyondTheBoundsAreCutAndSayWhat)
     }
     std::vector<Case> const cases = {
         {levels(16) + "leaf", withLast("leaf"), std::nullopt},
+        {" a / b c /\t/ leaf ", {"a", "b c", "", "leaf"}, std::nullopt},
         {levels(20) + "leaf", withLast("leaf"), "with its folders beyond the first 16 left out (4 levels)"},
         {std::string(2000, 'x'), {std::string(1024, 'x') + "..."}, "cut from 2,000 bytes to 1,024 bytes"},
         {accented, {accented.substr(0, 1023) + "..."}, "cut from 2,001 bytes to 1,024 bytes"},

@@ -69,6 +69,7 @@ BrowserWorkspaceContent _BrowserData::setWorkspaceContent(WorkspaceId const& id,
 {
     if (content.settings != getWorkspaceSettings(id)) {
         _workspaces.at(id).rawTOs = std::move(content.rawTOs);
+        content = {};
         rebuildWorkspace(id);
         onWorkspaceReplaced(id);
         return {};
@@ -301,9 +302,15 @@ void _BrowserData::process()
     }
 }
 
+// The old rows are freed before the new ones are made, so that a workspace holds one tree at a time: the tree of a list
+// at the limit takes hundreds of megabytes, and its rows give their memory back to the system as they are freed, also
+// when another thread (a refresh's worker) made them.
 void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
 {
-    applyWorkspaceContent(id, BrowserWorkspaceBuild::build(std::move(_workspaces.at(id).rawTOs), getWorkspaceSettings(id)));
+    auto& workspace = _workspaces.at(id);
+    workspace.treeTOs = {};
+    NetworkResourceService::get().forgetMatchingRawTOs();
+    applyWorkspaceContent(id, BrowserWorkspaceBuild::build(std::move(workspace.rawTOs), getWorkspaceSettings(id)));
 }
 
 BrowserWorkspaceContent _BrowserData::applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)

@@ -216,7 +216,7 @@ void _BrowserTableWidget::processNameCell(NetworkResourceTreeTO const& treeTO)
 {
     processTreeSymbols(treeTO);
     if (!treeTO->isLeaf()) {
-        KivoGui::BasicText({.text = treeTO->getFolder().folderName, .cutToWidth = true});
+        KivoGui::BasicText({.text = std::string(treeTO->getFolder().getName()), .cutToWidth = true});
         ImGui::SameLine();
         coloredText(getFolderCountText(treeTO->getFolder().numLeafs, treeTO->resourceType), BrowserColors::MutedText);
         return;

@@ -1,5 +1,9 @@
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
+#include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
 #include "Gui/Browser/BrowserData.h"
 #include "Gui/Browser/BrowserHelpTexts.h"
@@ -7,6 +11,7 @@
 #include "Network/NetworkResourceService.h"
 
 #include "BrowserTestResources.h"
+#include "PeakMemory.h"
 
 namespace
 {
@@ -103,6 +108,47 @@ TEST_F(BrowserDataTest, sortCriteriaAreSharedWithinTheServerOrTheLocalSide)
         EXPECT_EQ(shared, _data->getWorkspace({NetworkResourceType_Simulation, workspaceType}).sortSpecs == byName) << workspaceType;
     }
     EXPECT_EQ((std::vector<std::string>{"2", "1"}), idsOf(PublicSimulations));
+}
+
+// A list at the limit makes a tree of hundreds of megabytes. A workspace sorted, filtered or folded anew frees its old
+// rows before it makes the new ones, also when the old ones were built on another thread as a refresh builds them,
+// instead of holding both trees at once.
+TEST(BrowserDataMemoryTest, aRebuiltWorkspaceHoldsOneTreeAtATime)
+{
+    std::vector<NetworkResourceRawTO> rawTOs;
+    for (int resource = 0; resource < 20'000; ++resource) {
+        std::string name;
+        for (int level = 0; level < 16; ++level) {
+            name += "resource " + std::to_string(resource) + " level " + std::to_string(level) + "/";
+        }
+        rawTOs.emplace_back(makeResource(std::to_string(resource), name + "world"));
+    }
+    std::vector<std::pair<std::string, std::function<void(BrowserData const&)>>> const rebuilds = {
+        {"filter", [](auto const& data) { data->setFilter("level"); }},
+        {"sorting",
+         [](auto const& data) {
+             data->setSortSpecs(PublicSimulations, {{NetworkResourceColumnId_SimulationName, 2}});
+         }},
+        {"fold", [](auto const& data) { data->setCollapsedFolders(PublicSimulations, {{"resource 7 level 0"}}); }},
+    };
+    for (auto const& [name, rebuild] : rebuilds) {
+        SCOPED_TRACE(name);
+        auto data = _BrowserData::create(TextureData{});
+        // What the case before freed would otherwise stay resident and hide a second tree.
+        FreedMemory::handBack();
+        PeakMemory firstTree;
+        BrowserWorkspaceContent content;
+        std::thread([&] { content = BrowserWorkspaceBuild::build(rawTOs, data->getWorkspaceSettings(PublicSimulations)); }).join();
+        data->setWorkspaceContent(PublicSimulations, std::move(content));
+        auto treeBytes = firstTree.getGrowth();
+        auto numRows = data->getWorkspace(PublicSimulations).treeTOs.size();
+        ASSERT_EQ(20'000u * 17, numRows);
+
+        PeakMemory memory;
+        rebuild(data);
+        EXPECT_LT(memory.getGrowth(), treeBytes / 2) << "of a tree of " << treeBytes << " bytes";
+        EXPECT_GE(data->getWorkspace(PublicSimulations).treeTOs.size(), numRows - 16);
+    }
 }
 
 TEST_F(BrowserDataTest, workspaceTotalsAndRemovalOfResources)
