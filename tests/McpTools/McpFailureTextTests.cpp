@@ -16,6 +16,7 @@
 TEST(McpFailureTextTests, aFailureIsToldInPlainWordsAndAMemoryShortageInTheWordsOfTheLog)
 {
     auto const memoryWords = "There was not enough memory to complete 'take_screenshot'.";
+    auto const wordedShortage = "The world could not be changed: there was not enough memory for it.";
     auto const internalError =
         "'take_screenshot' failed on an internal error of the program; the details are in its log. Check the world with inspect_objects or "
         "get_simulation_info before going on.";
@@ -36,6 +37,7 @@ TEST(McpFailureTextTests, aFailureIsToldInPlainWordsAndAMemoryShortageInTheWords
         {"a sentence of this program about memory",
          [] { throw std::runtime_error("The selection was not changed: there was not enough memory for 2,000,000 objects."); },
          "The selection was not changed: there was not enough memory for 2,000,000 objects."},
+        {"a sentence of this program in the GPU runtime's memory type", [&] { throw CudaMemoryAllocationException(wordedShortage); }, wordedShortage},
         {"a sentence of this program", [] { throw std::invalid_argument("The view must be larger."); }, "The view must be larger."},
         {"another system error", [] { throw std::system_error(std::make_error_code(std::errc::permission_denied)); }, internalError},
         {"a library's text", [] { throw std::out_of_range("vector::_M_range_check"); }, internalError},
@@ -49,8 +51,8 @@ TEST(McpFailureTextTests, aFailureIsToldInPlainWordsAndAMemoryShortageInTheWords
             told = McpFailureText::describe("take_screenshot", exception);
         }
         EXPECT_EQ(testCase.expected, told) << testCase.name;
-        if (told == memoryWords) {
-            EXPECT_TRUE(log.containsPart(memoryWords)) << testCase.name;
+        if (told == memoryWords || told == wordedShortage) {
+            EXPECT_TRUE(log.containsPart(told)) << testCase.name;
         }
     }
 }

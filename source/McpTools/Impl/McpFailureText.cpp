@@ -29,12 +29,20 @@ namespace
         return dynamic_cast<std::runtime_error const*>(&exception) != nullptr
             && (text.starts_with("Vulkan error -1 in ") || text.starts_with("Vulkan error -2 in "));
     }
+
+    // A shortage that the program worded itself says more than the general sentence: which change was refused
+    // and that the world is kept. The GPU runtime's own text names the runtime and its error code instead.
+    bool isWordedShortage(std::exception const& exception)
+    {
+        return McpMemoryShortage::isMemoryShortage(exception) && isWrittenByThisProgram(exception)
+            && !std::string_view(exception.what()).starts_with("A CUDA error");
+    }
 }
 
 std::string McpFailureText::describe(std::string const& toolName, std::exception const& exception)
 {
     if (McpMemoryShortage::isMemoryShortage(exception) || isVulkanMemoryShortage(exception)) {
-        auto words = McpMemoryShortage::describeToolFailure(toolName);
+        auto words = isWordedShortage(exception) ? std::string(exception.what()) : McpMemoryShortage::describeToolFailure(toolName);
         McpMemoryShortage::log(words);
         return words;
     }
