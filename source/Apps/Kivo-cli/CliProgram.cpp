@@ -23,6 +23,7 @@
 #include "ConsoleUi/StatusPanelText.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
@@ -68,6 +69,21 @@ namespace
             LoggingService::get()->log(LogPriority::Important, exception.what());
             throw MemoryShortage(subject);
         }
+    }
+
+    // A time step that finds no memory leaves the world as after the last whole step: the run ends there, and the
+    // output file gets that world. Returns its time step when the memory ran short.
+    template <typename Run>
+    std::optional<uint64_t> runUntilMemoryRunsShort(_SimulationFacade& facade, Run&& run)
+    {
+        try {
+            run();
+            return std::nullopt;
+        } catch (std::bad_alloc const&) {
+        } catch (CudaMemoryAllocationException const& exception) {
+            LoggingService::get()->log(LogPriority::Important, exception.what());
+        }
+        return facade.getCurrentTimestep();
     }
 
     std::string describeWorld(IntVector2D const& worldSize)
@@ -213,8 +229,14 @@ namespace
             formatMilliseconds(milliseconds) + "  " + StringHelper::formatFloat(tps, 1) + " TPS");
     }
 
-    // Returns the number of time steps computed.
-    uint64_t runBatch(std::optional<PeriodicUploader>& uploader, ConsoleStatusPanel& panel, SimulationDesc const& desc, CommandLineArguments const& arguments)
+    struct BatchOutcome
+    {
+        uint64_t timestepsComputed = 0;
+        std::optional<uint64_t> stoppedForMemoryAt;
+    };
+
+    BatchOutcome
+    runBatch(std::optional<PeriodicUploader>& uploader, ConsoleStatusPanel& panel, SimulationDesc const& desc, CommandLineArguments const& arguments)
     {
         auto facade = SimulationFacade::get();
         PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
@@ -225,19 +247,29 @@ namespace
         ConsoleOutput::printNewline();
 
         auto runStart = Clock::now();
-        uint64_t timestepsComputed = 0;
-        if (isSingleRun) {
-            timestepsComputed = facade->calcTimestepsUntil(*arguments.timesteps, isCloseSignalReceived);
-        } else {
-            timestepsComputed = SimulationRunner::run(*facade, arguments.timesteps, panel, uploader ? &*uploader : nullptr, isCloseSignalReceived);
-        }
+        auto const startTimestep = facade->getCurrentTimestep();
+        BatchOutcome outcome;
+        outcome.stoppedForMemoryAt = runUntilMemoryRunsShort(*facade, [&] {
+            if (isSingleRun) {
+                facade->calcTimestepsUntil(*arguments.timesteps, isCloseSignalReceived);
+            } else {
+                SimulationRunner::run(*facade, arguments.timesteps, panel, uploader ? &*uploader : nullptr, isCloseSignalReceived);
+            }
+        });
+        outcome.timestepsComputed = facade->getCurrentTimestep() - startTimestep;
         auto runMilliseconds = millisecondsSince(runStart);
-        reportCloseSignal("the run was stopped", arguments);
+        if (outcome.stoppedForMemoryAt) {
+            ConsoleOutput::reportError(
+                RunStoppedForMemory::describe(*outcome.stoppedForMemoryAt)
+                + (arguments.outputFile.empty() ? std::string() : " The output file is being written with it."));
+        } else {
+            reportCloseSignal("the run was stopped", arguments);
+        }
         ConsoleOutput::printNewline();
-        printSummary(timestepsComputed, arguments.timesteps, runMilliseconds);
+        printSummary(outcome.timestepsComputed, arguments.timesteps, runMilliseconds);
         uploader.reset();
         facade->setRealTime(desc._realTime + std::chrono::milliseconds(runMilliseconds));
-        return timestepsComputed;
+        return outcome;
     }
 }
 
@@ -363,13 +395,18 @@ namespace
             arguments.timesteps ? StringHelper::formatInteger(*arguments.timesteps) + " time steps to calculate" : "no limit on the time steps");
 
         std::optional<PeriodicUploader> uploader;
-        auto isStoppedEarly = false;
+        auto runExitCode = ExitCodes::Success;
         runWithMemoryFor("the time steps of " + describeWorld(desc._worldSize), [&] {
             if (mcpSession) {
                 runMcpSession(*mcpSession, uploader, panel, desc, arguments);
                 mcpSession.reset();
-            } else {
-                isStoppedEarly = runBatch(uploader, panel, desc, arguments) < arguments.timesteps.value_or(0);
+                return;
+            }
+            auto const outcome = runBatch(uploader, panel, desc, arguments);
+            if (outcome.stoppedForMemoryAt) {
+                runExitCode = ExitCodes::StoppedForMemory;
+            } else if (outcome.timestepsComputed < arguments.timesteps.value_or(0)) {
+                runExitCode = ExitCodes::StoppedEarly;
             }
         });
 
@@ -383,14 +420,20 @@ namespace
             return ExitCodes::Success;
         }
         auto writeStart = Clock::now();
-        runWithMemoryFor("the output file", [&] {
+        auto const outputSubject = "the output file, so '" + arguments.outputFile + "' was not written";
+        runWithMemoryFor(outputSubject, [&] {
             desc._timestep = simulationFacade->getCurrentTimestep();
             desc._content = simulationFacade->getSimulationData();
             desc._parameters = simulationFacade->getSimulationParameters();
             desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
             desc._realTime = simulationFacade->getRealTime();
         });
+        // The world is read out: the engine's memory goes back before the writer takes its own.
+        simulationFacade->closeSimulation();
         if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
+            if (SerializerService::isLastFailureMemoryShortage()) {
+                throw MemoryShortage(outputSubject);
+            }
             ConsoleOutput::printError("Could not write to output files.");
             ConsoleOutput::reportError(SerializerService::getLastErrorMessage());
             return ExitCodes::Failure;
@@ -400,7 +443,7 @@ namespace
             ConsoleOutput::printInfo(SerializerService::SaveCorrectionPrefix + correction);
         }
         ConsoleOutput::printNewline();
-        return isStoppedEarly ? ExitCodes::StoppedEarly : ExitCodes::Success;
+        return runExitCode;
     }
 }
 

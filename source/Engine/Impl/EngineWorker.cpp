@@ -118,6 +118,7 @@ void EngineWorker::newSimulation(uint64_t timestep, SimulationSettings const& se
         std::lock_guard lock(_errorMutex);
         _exceptionMessage.reset();
         _memoryRanShort = false;
+        _runStoppedForMemoryAt.reset();
     }
     _settings = settings;
     auto previousFacade = std::move(_gpuFacade);
@@ -164,8 +165,7 @@ void EngineWorker::runLoopPasses()
             }
             if (_isRunning) {
                 leaveCoresToRenderer(isWorldDrawn());
-                _gpuFacade->calcTimestep(1, false);
-                measureTps(1);
+                calcRunningTimestep(false);
             } else {
                 _tps = 0;
             }
@@ -177,6 +177,28 @@ void EngineWorker::runLoopPasses()
         grantPendingAccess();
         waitForWork();
     }
+}
+
+// A time step that finds no memory leaves the world as after the last whole step (the arrays grow all or none, a
+// graph is recorded before it runs), so the run stops there and the world stays to be saved or edited. Only a
+// device that was reset, as after a kernel that got no memory for its threads, has lost the world.
+bool EngineWorker::calcRunningTimestep(bool updateStatistics)
+{
+    try {
+        _gpuFacade->calcTimestep(1, updateStatistics);
+        measureTps(1);
+        return true;
+    } catch (std::bad_alloc const&) {
+    } catch (CudaMemoryAllocationException const&) {
+        if (CudaErrorState::get()) {
+            throw;
+        }
+    }
+    _isRunning = false;
+    _tps = 0;
+    std::lock_guard lock(_errorMutex);
+    _runStoppedForMemoryAt = _gpuFacade->getCurrentTimestep();
+    return false;
 }
 
 // A window draws the world while its frames ask for geometry; half a second covers a frame rate of two.
@@ -318,8 +340,7 @@ void EngineWorker::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffe
     _gpuFacade->updateGeometryBuffers(geometryBuffers, view);
     if (_syncSimulationWithRendering && _isRunning) {
         leaveCoresToRenderer(false);
-        for (int i = 0; i < _syncSimulationWithRenderingRatio; ++i) {
-            calcTimesteps(1, {});
+        for (int i = 0; i < _syncSimulationWithRenderingRatio && calcRunningTimestep(true); ++i) {
             waitForTpsRestriction();
         }
     }
@@ -336,6 +357,10 @@ void EngineWorker::applyForce_async(RealVector2D const& startPos, RealVector2D c
 
 void EngineWorker::runSimulation()
 {
+    {
+        std::lock_guard lock(_errorMutex);
+        _runStoppedForMemoryAt.reset();
+    }
     _isRunning = true;
     signalStateChange();
 }
@@ -356,6 +381,12 @@ void EngineWorker::throwIfErrorStored()
     if (_exceptionMessage) {
         throw std::runtime_error(*_exceptionMessage);
     }
+}
+
+std::optional<uint64_t> EngineWorker::getRunStoppedForMemory()
+{
+    std::lock_guard lock(_errorMutex);
+    return _runStoppedForMemoryAt;
 }
 
 void EngineWorker::setSyncSimulationWithRendering(bool value)

@@ -79,6 +79,9 @@ public:
     void pauseSimulation();
 
     void throwIfErrorStored();
+    // The time step of the world kept when the running simulation stopped because a time step found no memory;
+    // until it runs again.
+    std::optional<uint64_t> getRunStoppedForMemory();
 
     bool isSyncSimulationWithRendering() const { return _syncSimulationWithRendering; }
     void setSyncSimulationWithRendering(bool value);
@@ -104,6 +107,7 @@ private:
     };
 
     void runLoopPasses();
+    bool calcRunningTimestep(bool updateStatistics);
     bool isWorldDrawn() const;
     void leaveCoresToRenderer(bool leave);
     void measureTps(uint64_t numTimesteps);
@@ -126,7 +130,8 @@ private:
 
     std::mutex _errorMutex;
     std::optional<std::string> _exceptionMessage;
-    bool _memoryRanShort = false;  // the stored error is a lack of memory; under _errorMutex
+    bool _memoryRanShort = false;                    // the stored error is a lack of memory; under _errorMutex
+    std::optional<uint64_t> _runStoppedForMemoryAt;  // under _errorMutex
 
     std::recursive_mutex _accessMutex;
     std::thread::id _accessHolder;  // written and read only under _accessMutex

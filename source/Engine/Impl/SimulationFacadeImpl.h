@@ -64,6 +64,7 @@ public:
     void applyCataclysm(int power) override;
     bool isSimulationRunning() const override { return _worker.isSimulationRunning(); }
     void rethrowWorkerException() override { _worker.throwIfErrorStored(); }
+    std::optional<uint64_t> getRunStoppedForMemory() override { return _worker.getRunStoppedForMemory(); }
     void closeSimulation() override;
 
     uint64_t getCurrentTimestep() const override;

@@ -89,6 +89,9 @@ public:
     virtual void applyCataclysm(int power) = 0;
     virtual bool isSimulationRunning() const = 0;
     virtual void rethrowWorkerException() = 0;
+    // Set when the running simulation stopped by itself because a time step found no memory: the time step of the
+    // world kept, the last whole one (RunStoppedForMemory words it). Cleared when it runs again or is replaced.
+    virtual std::optional<uint64_t> getRunStoppedForMemory() = 0;
     virtual void closeSimulation() = 0;
 
     virtual uint64_t getCurrentTimestep() const = 0;
