@@ -183,6 +183,12 @@ namespace
         }
     }
 
+    void releaseContent(SimulationDesc& desc)
+    {
+        desc._content = ContentDesc();
+        desc._statistics = StatisticsHistoryData();
+    }
+
     void createSimulation(_SimulationFacade& facade, SimulationDesc const& desc)
     {
         facade.newSimulation(desc._timestep, desc._worldSize, desc._parameters);
@@ -205,6 +211,7 @@ namespace
 
         session.setView(desc._center, desc._zoom);
         SimulationFlashbackService::get().createFlashbackFromContent(desc._content);
+        releaseContent(desc);
         if (!arguments.inputFile.empty()) {
             facade->runSimulation();
         }
@@ -388,6 +395,11 @@ namespace
         }
 
         runWithMemoryFor(describeWorld(desc._worldSize), [&] { createSimulation(*simulationFacade, desc); });
+        // The engine holds the world now; the output is read from it. A copy kept for the run would take the room
+        // that the time steps and the output need.
+        if (!mcpSession) {
+            releaseContent(desc);
+        }
         ConsoleOutput::printItem("device", simulationFacade->getGpuName(), "");
         ConsoleOutput::printItem(
             "world",
@@ -423,13 +435,12 @@ namespace
         auto const outputSubject = "the output file, so '" + arguments.outputFile + "' was not written";
         runWithMemoryFor(outputSubject, [&] {
             desc._timestep = simulationFacade->getCurrentTimestep();
-            desc._content = simulationFacade->getSimulationData();
             desc._parameters = simulationFacade->getSimulationParameters();
             desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
             desc._realTime = simulationFacade->getRealTime();
+            // The engine's memory goes back as the world is read out, before the writer takes its own.
+            desc._content = simulationFacade->getSimulationDataAndClose();
         });
-        // The world is read out: the engine's memory goes back before the writer takes its own.
-        simulationFacade->closeSimulation();
         if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
             if (SerializerService::isLastFailureMemoryShortage()) {
                 throw MemoryShortage(outputSubject);

@@ -245,6 +245,13 @@ ContentDesc EngineWorker::getSimulationData(IntVector2D const& upperLeft, IntVec
     return convertAndDestroy(dataTO);
 }
 
+DataTO EngineWorker::getSimulationDataBeforeClosing(IntVector2D const& upperLeft, IntVector2D const& lowerRight)
+{
+    AccessGuard guard(*this);
+    _isRunning = false;
+    return _gpuFacade->getSimulationDataBeforeDestruction(upperLeft, lowerRight);
+}
+
 ContentDesc EngineWorker::getSelectedSimulationData(bool includeClusters)
 {
     AccessGuard guard(*this);

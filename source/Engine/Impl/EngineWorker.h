@@ -60,6 +60,9 @@ public:
     SimulationCudaFacade const& getGpuFacade() const { return _gpuFacade; }
 
     ContentDesc getSimulationData(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
+    // Host transfer objects owned by the caller (destroyDataTO), read as the last thing before the simulation is
+    // closed: the run stops, and the memory that only time steps and edits use is given back before the read.
+    DataTO getSimulationDataBeforeClosing(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
     ContentDesc getSelectedSimulationData(bool includeClusters);
     ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids);
     void setSimulationData(ContentDesc const& content);

@@ -19,6 +19,7 @@ public:
     void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) override;
     uint32_t getSessionId() const override { return _sessionId; }
     ContentDesc getSimulationData() override;
+    ContentDesc getSimulationDataAndClose() override;
     void setSimulationData(ContentDesc const& content) override;
     void clear() override;
     bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) override;

@@ -190,6 +190,28 @@ TEST_F(TimestepShortageTests, aCalculationWhoseTimeStepFindsNoMemoryThrowsAndKee
     EXPECT_EQ(stoppedAt + 10, _facade->getCurrentTimestep());
 }
 
+// The read for the save that ends a session gives back the spare arrays and the scratch heap first: it finds room
+// where an ordinary read, which needs transfer buffers of the grown world's size, does not.
+TEST_F(TimestepShortageTests, theWorldOfARunThatFilledTheDeviceIsReadForItsLastSave)
+{
+    auto const seeds = createGrowingSeeds(300, 20, 4.5f);
+    _facade->setSimulationData(seeds);
+    limitDeviceMemoryToWhatIsHeld();
+    EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
+    EXPECT_THROW(_facade->getSimulationData(), CudaMemoryAllocationException);
+
+    auto const world = _facade->getSimulationDataAndClose();
+
+    EXPECT_GT(world._objects.size(), seeds._objects.size()) << "the cells built before the stop are there";
+    EXPECT_TRUE(world.hasUniqueIds());
+    EXPECT_THROW(_facade->getSimulationData(), std::runtime_error) << "the simulation is closed";
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    _facade->newSimulation(0, WorldSize, SimulationParameters());
+    _facade->setSimulationData(world);
+    EXPECT_EQ(world._objects.size(), _facade->getSimulationData()._objects.size());
+    EXPECT_TRUE(_facade->testOnly_isDataValid());
+}
+
 // A load that finds no memory for the world's arrays, in host memory (the transfer arrays that the description becomes,
 // the first one grown and a later one) or on the device (the device's transfer arrays, the world's own arrays), is
 // refused with the sentence for a lack of memory, twice in a row. The previous world is then exactly as it was,
