@@ -72,7 +72,8 @@ namespace
     }
 
     // A time step that finds no memory leaves the world as after the last whole step: the run ends there, and the
-    // output file gets that world. Returns its time step when the memory ran short.
+    // output file gets that world. Returns its time step when the memory ran short; the allocation that failed
+    // logged itself.
     template <typename Run>
     std::optional<uint64_t> runUntilMemoryRunsShort(_SimulationFacade& facade, Run&& run)
     {
@@ -80,8 +81,7 @@ namespace
             run();
             return std::nullopt;
         } catch (std::bad_alloc const&) {
-        } catch (CudaMemoryAllocationException const& exception) {
-            LoggingService::get()->log(LogPriority::Important, exception.what());
+        } catch (CudaMemoryAllocationException const&) {
         }
         return facade.getCurrentTimestep();
     }
