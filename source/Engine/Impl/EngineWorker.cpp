@@ -1,5 +1,6 @@
 #include "EngineWorker.h"
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -27,6 +28,19 @@ namespace
     {
         if (!content.hasUniqueIds()) {
             throwError();
+        }
+    }
+
+    bool isShortageThatKeptTheWorld(std::exception_ptr const& failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::bad_alloc const&) {
+            return true;
+        } catch (CudaMemoryAllocationException const&) {
+            return !CudaErrorState::get();
+        } catch (...) {
+            return false;
         }
     }
 
@@ -188,17 +202,21 @@ bool EngineWorker::calcRunningTimestep(bool updateStatistics)
         _gpuFacade->calcTimestep(1, updateStatistics);
         measureTps(1);
         return true;
-    } catch (std::bad_alloc const&) {
-    } catch (CudaMemoryAllocationException const&) {
-        if (CudaErrorState::get()) {
+    } catch (...) {
+        if (!isShortageThatKeptTheWorld(std::current_exception())) {
             throw;
         }
     }
+    stopRunForMemory();
+    return false;
+}
+
+void EngineWorker::stopRunForMemory()
+{
     _isRunning = false;
     _tps = 0;
     std::lock_guard lock(_errorMutex);
     _runStoppedForMemoryAt = _gpuFacade->getCurrentTimestep();
-    return false;
 }
 
 // A window draws the world while its frames ask for geometry; half a second covers a frame rate of two.
@@ -328,7 +346,16 @@ void EngineWorker::setPreviewData(ContentDesc const& content)
 uint64_t EngineWorker::calcTimesteps(uint64_t count, std::function<bool()> const& isStopRequested)
 {
     AccessGuard guard(*this);
-    auto const computed = _gpuFacade->calcTimestep(count, true, isStopRequested);
+    uint64_t computed = 0;
+    try {
+        computed = _gpuFacade->calcTimestep(count, true, isStopRequested);
+    } catch (...) {
+        // A run that a caller drives, as a video recording does, stops as the worker's own run would.
+        if (_isRunning && isShortageThatKeptTheWorld(std::current_exception())) {
+            stopRunForMemory();
+        }
+        throw;
+    }
     if (_isRunning) {
         measureTps(computed);
     } else {

@@ -75,6 +75,8 @@ public:
     void setPreviewData(ContentDesc const& content);
 
     // Returns the number of time steps computed: fewer than `count` when `isStopRequested` (may be empty) said so.
+    // A time step that finds no memory throws with the world kept as after the last whole step; a running
+    // simulation stops then, as getRunStoppedForMemory tells.
     uint64_t calcTimesteps(uint64_t count, std::function<bool()> const& isStopRequested);
     void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view);
     void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius);
@@ -111,6 +113,7 @@ private:
 
     void runLoopPasses();
     bool calcRunningTimestep(bool updateStatistics);
+    void stopRunForMemory();
     bool isWorldDrawn() const;
     void leaveCoresToRenderer(bool leave);
     void measureTps(uint64_t numTimesteps);
