@@ -26,6 +26,7 @@
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "GpuRuntime/CudaErrorState.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 #include "Network/McpServer.h"
@@ -82,6 +83,10 @@ namespace
             return std::nullopt;
         } catch (std::bad_alloc const&) {
         } catch (CudaMemoryAllocationException const&) {
+            // A kernel that got no memory for its threads took the world with the device.
+            if (CudaErrorState::get()) {
+                throw;
+            }
         }
         return facade.getCurrentTimestep();
     }

@@ -9,6 +9,7 @@
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "GpuRuntime/CudaErrorState.h"
 #include "McpLongWork.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
@@ -161,6 +162,10 @@ bool McpTemporalTools::calcStepBatch(uint64_t count)
         return true;
     } catch (std::bad_alloc const&) {
     } catch (CudaMemoryAllocationException const&) {
+        // A kernel that got no memory for its threads took the world with the device.
+        if (CudaErrorState::get()) {
+            throw;
+        }
     }
     return false;
 }
