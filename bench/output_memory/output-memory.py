@@ -10,10 +10,11 @@ Makes two worlds through the MCP server of kivo-cli, as an agent would: 500,000 
 Printed per run: its exit code, what it said about memory and the output, the peak address space (VmPeak) and the
 peak resident memory (VmHWM).
 
-Seen on a machine of 24 GB with 15 workers, after the change: the fluid world is written under the cap (exit 0),
-peaking at 6,381 MB of address space without a cap, and the seeds world stops at its time step 590 with exit code 3
-and an output file that loads and runs. Before, the fluid world ran its 20 steps under the cap and was refused its
-output ("not enough memory for the output file", exit 1, no file).
+Seen on a machine of 24 GB with 15 workers (peak address space / peak resident memory). Before the change: the fluid
+world peaked at 6,741 / 2,249 MB without a cap, and under the cap it ran its 20 steps and was refused its output ("not
+enough memory for the output file", exit 1, no file); the seeds world ended with "not enough memory for the time
+steps", exit 1, no file. After: the fluid world peaks at 6,381 / 1,708 MB without a cap and is written under the cap
+(exit 0); the seeds world stops at its time step 590 with exit code 3 and an output file that loads and runs.
 
 Arguments: the build folder (default build), the MCP port (default 8792) and, to measure another build, the kivo-cli
 to run (default that of the build folder).
@@ -129,6 +130,9 @@ def main():
         fluid_run = [cli, "--plain", "--no-count-as-active", "-i", "fluid.sim", "-o", "out.sim", "-t", "20"]
         report("fluid world, no cap", run(fluid_run, folder))
         report("fluid world, cap 6,000,000,000", run(["prlimit", "--as=6000000000"] + fluid_run, folder))
+        # Without the fluid world's output, a file after the seeds' run is their last step.
+        if os.path.exists(os.path.join(folder, "out.sim")):
+            os.remove(os.path.join(folder, "out.sim"))
         seeds_run = ["prlimit", "--as=1600000000", cli, "--plain", "--no-count-as-active", "-i", "seeds.sim", "-o", "out.sim", "-t", "2000"]
         result = run(seeds_run, folder, {"KIVO_GPU_THREADS": "1"})
         report("seeds world, cap 1,600,000,000", result)
