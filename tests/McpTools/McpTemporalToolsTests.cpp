@@ -1,10 +1,14 @@
 #include "McpToolsTestSupport.h"
 
 #include <chrono>
+#include <thread>
 
 #include <httplib.h>
 
+#include "Engine/Facade/GrowingSeeds.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "GpuRuntime/GpuRuntime.h"
 #include "Network/McpArguments.h"
 
 class McpTemporalToolsTests : public McpSessionTest
@@ -34,8 +38,42 @@ protected:
 TEST_F(McpTemporalToolsTests, timeInfoListsTheTimeState)
 {
     EXPECT_EQ(
-        R"({"time_step":0,"real_time":"00:00.000","running":false,"tps":0,"speed_limit_tps":null,"undoable_time_steps":0,"flashback_exists":false,"step_calculation":null})",
+        R"({"time_step":0,"real_time":"00:00.000","running":false,"tps":0,"speed_limit_tps":null,"undoable_time_steps":0,"flashback_exists":false,"step_calculation":null,"stopped_for_lack_of_memory":null})",
         callText("get_time_info"));
+}
+
+// On a device without room for the growth of the world, a calculation and a run stop at the time step that finds no
+// memory; the agent learns where, and the world is there to be saved.
+TEST_F(McpTemporalToolsTests, aCalculationOrRunThatFindsNoMemoryStopsWithTheWorldKeptAndSaysWhere)
+{
+    _simulationFacade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+    GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+
+    auto const stepError = callError("step_forward", {{"count", 1000}});
+    auto const stoppedAt = _simulationFacade->getCurrentTimestep();
+    EXPECT_EQ(
+        "Stopped after " + std::to_string(stoppedAt)
+            + " of 1000 time steps because there was not enough memory for the next time step; the world "
+              "is kept as it was after the last whole time step. The current time step is "
+            + std::to_string(stoppedAt) + ".",
+        stepError);
+    EXPECT_FALSE(McpTemporalTools::get().isStepping());
+
+    callText("run_simulation");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (_simulationFacade->isSimulationRunning() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    ASSERT_FALSE(_simulationFacade->isSimulationRunning());
+    _toolsFacade->process();
+    auto const info = timeInfo();
+    EXPECT_EQ(false, info.at("running").as_bool());
+    EXPECT_EQ(RunStoppedForMemory::describe(_simulationFacade->getCurrentTimestep()), info.at("stopped_for_lack_of_memory").as_string()) << info;
+    EXPECT_TRUE(_simulationFacade->testOnly_isDataValid());
 }
 
 TEST_F(McpTemporalToolsTests, singleStepsCanBeUndone)

@@ -23,8 +23,10 @@
 #include "ConsoleUi/StatusPanelText.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "GpuRuntime/CudaErrorState.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 #include "Network/McpServer.h"
@@ -68,6 +70,25 @@ namespace
             LoggingService::get()->log(LogPriority::Important, exception.what());
             throw MemoryShortage(subject);
         }
+    }
+
+    // A time step that finds no memory leaves the world as after the last whole step: the run ends there, and the
+    // output file gets that world. Returns its time step when the memory ran short; the allocation that failed
+    // logged itself.
+    template <typename Run>
+    std::optional<uint64_t> runUntilMemoryRunsShort(_SimulationFacade& facade, Run&& run)
+    {
+        try {
+            run();
+            return std::nullopt;
+        } catch (std::bad_alloc const&) {
+        } catch (CudaMemoryAllocationException const&) {
+            // A kernel that got no memory for its threads took the world with the device.
+            if (CudaErrorState::get()) {
+                throw;
+            }
+        }
+        return facade.getCurrentTimestep();
     }
 
     std::string describeWorld(IntVector2D const& worldSize)
@@ -167,6 +188,12 @@ namespace
         }
     }
 
+    void releaseContent(SimulationDesc& desc)
+    {
+        desc._content = ContentDesc();
+        desc._statistics = StatisticsHistoryData();
+    }
+
     void createSimulation(_SimulationFacade& facade, SimulationDesc const& desc)
     {
         facade.newSimulation(desc._timestep, desc._worldSize, desc._parameters);
@@ -189,6 +216,7 @@ namespace
 
         session.setView(desc._center, desc._zoom);
         SimulationFlashbackService::get().createFlashbackFromContent(desc._content);
+        releaseContent(desc);
         if (!arguments.inputFile.empty()) {
             facade->runSimulation();
         }
@@ -213,8 +241,14 @@ namespace
             formatMilliseconds(milliseconds) + "  " + StringHelper::formatFloat(tps, 1) + " TPS");
     }
 
-    // Returns the number of time steps computed.
-    uint64_t runBatch(std::optional<PeriodicUploader>& uploader, ConsoleStatusPanel& panel, SimulationDesc const& desc, CommandLineArguments const& arguments)
+    struct BatchOutcome
+    {
+        uint64_t timestepsComputed = 0;
+        std::optional<uint64_t> stoppedForMemoryAt;
+    };
+
+    BatchOutcome
+    runBatch(std::optional<PeriodicUploader>& uploader, ConsoleStatusPanel& panel, SimulationDesc const& desc, CommandLineArguments const& arguments)
     {
         auto facade = SimulationFacade::get();
         PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
@@ -225,19 +259,29 @@ namespace
         ConsoleOutput::printNewline();
 
         auto runStart = Clock::now();
-        uint64_t timestepsComputed = 0;
-        if (isSingleRun) {
-            timestepsComputed = facade->calcTimestepsUntil(*arguments.timesteps, isCloseSignalReceived);
-        } else {
-            timestepsComputed = SimulationRunner::run(*facade, arguments.timesteps, panel, uploader ? &*uploader : nullptr, isCloseSignalReceived);
-        }
+        auto const startTimestep = facade->getCurrentTimestep();
+        BatchOutcome outcome;
+        outcome.stoppedForMemoryAt = runUntilMemoryRunsShort(*facade, [&] {
+            if (isSingleRun) {
+                facade->calcTimestepsUntil(*arguments.timesteps, isCloseSignalReceived);
+            } else {
+                SimulationRunner::run(*facade, arguments.timesteps, panel, uploader ? &*uploader : nullptr, isCloseSignalReceived);
+            }
+        });
+        outcome.timestepsComputed = facade->getCurrentTimestep() - startTimestep;
         auto runMilliseconds = millisecondsSince(runStart);
-        reportCloseSignal("the run was stopped", arguments);
+        if (outcome.stoppedForMemoryAt) {
+            ConsoleOutput::reportError(
+                RunStoppedForMemory::describe(*outcome.stoppedForMemoryAt)
+                + (arguments.outputFile.empty() ? std::string() : " The output file is being written with it."));
+        } else {
+            reportCloseSignal("the run was stopped", arguments);
+        }
         ConsoleOutput::printNewline();
-        printSummary(timestepsComputed, arguments.timesteps, runMilliseconds);
+        printSummary(outcome.timestepsComputed, arguments.timesteps, runMilliseconds);
         uploader.reset();
         facade->setRealTime(desc._realTime + std::chrono::milliseconds(runMilliseconds));
-        return timestepsComputed;
+        return outcome;
     }
 }
 
@@ -356,6 +400,11 @@ namespace
         }
 
         runWithMemoryFor(describeWorld(desc._worldSize), [&] { createSimulation(*simulationFacade, desc); });
+        // The engine holds the world now; the output is read from it. A copy kept for the run would take the room
+        // that the time steps and the output need.
+        if (!mcpSession) {
+            releaseContent(desc);
+        }
         ConsoleOutput::printItem("device", simulationFacade->getGpuName(), "");
         ConsoleOutput::printItem(
             "world",
@@ -363,13 +412,18 @@ namespace
             arguments.timesteps ? StringHelper::formatInteger(*arguments.timesteps) + " time steps to calculate" : "no limit on the time steps");
 
         std::optional<PeriodicUploader> uploader;
-        auto isStoppedEarly = false;
+        auto runExitCode = ExitCodes::Success;
         runWithMemoryFor("the time steps of " + describeWorld(desc._worldSize), [&] {
             if (mcpSession) {
                 runMcpSession(*mcpSession, uploader, panel, desc, arguments);
                 mcpSession.reset();
-            } else {
-                isStoppedEarly = runBatch(uploader, panel, desc, arguments) < arguments.timesteps.value_or(0);
+                return;
+            }
+            auto const outcome = runBatch(uploader, panel, desc, arguments);
+            if (outcome.stoppedForMemoryAt) {
+                runExitCode = ExitCodes::StoppedForMemory;
+            } else if (outcome.timestepsComputed < arguments.timesteps.value_or(0)) {
+                runExitCode = ExitCodes::StoppedEarly;
             }
         });
 
@@ -383,14 +437,19 @@ namespace
             return ExitCodes::Success;
         }
         auto writeStart = Clock::now();
-        runWithMemoryFor("the output file", [&] {
+        auto const outputSubject = "the output file, so '" + arguments.outputFile + "' was not written";
+        runWithMemoryFor(outputSubject, [&] {
             desc._timestep = simulationFacade->getCurrentTimestep();
-            desc._content = simulationFacade->getSimulationData();
             desc._parameters = simulationFacade->getSimulationParameters();
             desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
             desc._realTime = simulationFacade->getRealTime();
+            // The engine's memory goes back as the world is read out, before the writer takes its own.
+            desc._content = simulationFacade->getSimulationDataAndClose();
         });
         if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
+            if (SerializerService::isLastFailureMemoryShortage()) {
+                throw MemoryShortage(outputSubject);
+            }
             ConsoleOutput::printError("Could not write to output files.");
             ConsoleOutput::reportError(SerializerService::getLastErrorMessage());
             return ExitCodes::Failure;
@@ -400,7 +459,7 @@ namespace
             ConsoleOutput::printInfo(SerializerService::SaveCorrectionPrefix + correction);
         }
         ConsoleOutput::printNewline();
-        return isStoppedEarly ? ExitCodes::StoppedEarly : ExitCodes::Success;
+        return runExitCode;
     }
 }
 

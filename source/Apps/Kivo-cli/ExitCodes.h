@@ -9,4 +9,6 @@ namespace ExitCodes
     constexpr int Failure = 1;
     // Q or a close signal stopped a run with a step count before its end; the output file holds the steps that ran.
     constexpr int StoppedEarly = 2;
+    // A time step found no memory: the run stopped there and the output file holds the world after the last whole step.
+    constexpr int StoppedForMemory = 3;
 }

@@ -6,10 +6,12 @@
 #include <limits>
 
 #include "Base/KivoException.h"
+#include "Base/LoggingService.h"
 #include "Base/StringHelper.h"
 #include "ConsoleUi/ConsoleInput.h"
 #include "ConsoleUi/StatusPanelText.h"
 #include "ConsoleUi/TerminalKeyMode.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 
 namespace
@@ -25,6 +27,26 @@ namespace
     {
         return key == 'q' || key == 'Q';
     }
+
+    class PanelFinishScope
+    {
+    public:
+        explicit PanelFinishScope(ConsoleStatusPanel& panel)
+            : _panel(panel)
+        {}
+        ~PanelFinishScope()
+        {
+            try {
+                _panel.finish();
+            } catch (...) {
+            }
+        }
+        PanelFinishScope(PanelFinishScope const&) = delete;
+        PanelFinishScope& operator=(PanelFinishScope const&) = delete;
+
+    private:
+        ConsoleStatusPanel& _panel;
+    };
 
     // Gives the terminal back also when a time step throws.
     class KeyModeScope
@@ -85,6 +107,8 @@ uint64_t SimulationRunner::run(
     uint64_t batch = 1;
     uint64_t stepsSinceUpdate = 0;
     auto lastUpdate = runStart;
+    // A time step that finds no memory ends the run: the panel gives the console back before the caller says why.
+    PanelFinishScope panelFinishScope(panel);
     while (true) {
         if ((target && current >= *target) || isStopRequested()) {
             break;
@@ -127,7 +151,6 @@ uint64_t SimulationRunner::run(
         uploader->waitForPendingUpload();
     }
     keyModeScope.reset();
-    panel.finish();
     return current - start;
 }
 
@@ -141,12 +164,22 @@ void SimulationRunner::runMcpLoop(
     auto tools = McpToolsFacade::get();
     auto first = true;
     int64_t lastUpdate = 0;
+    auto runStopReported = false;
     while (true) {
         auto stopByKey = isStopKey(ConsoleInput::pollKey());
         if (isStopRequested() || stopByKey) {
             break;
         }
         facade.rethrowWorkerException();
+        auto const runStoppedForMemoryAt = facade.getRunStoppedForMemory();
+        if (runStoppedForMemoryAt && !runStopReported) {
+            // The world stays; the server goes on, so that an agent can save it or make room.
+            facade.pauseSimulation();
+            auto const message = RunStoppedForMemory::describe(*runStoppedForMemoryAt);
+            LoggingService::get()->log(LogPriority::Important, message);
+            panel.printMessage(message);
+        }
+        runStopReported = runStoppedForMemoryAt.has_value();
         tools->process();
 
         auto now = nowNs();

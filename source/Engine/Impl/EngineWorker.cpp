@@ -1,5 +1,6 @@
 #include "EngineWorker.h"
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -27,6 +28,19 @@ namespace
     {
         if (!content.hasUniqueIds()) {
             throwError();
+        }
+    }
+
+    bool isShortageThatKeptTheWorld(std::exception_ptr const& failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::bad_alloc const&) {
+            return true;
+        } catch (CudaMemoryAllocationException const&) {
+            return !CudaErrorState::get();
+        } catch (...) {
+            return false;
         }
     }
 
@@ -118,6 +132,7 @@ void EngineWorker::newSimulation(uint64_t timestep, SimulationSettings const& se
         std::lock_guard lock(_errorMutex);
         _exceptionMessage.reset();
         _memoryRanShort = false;
+        _runStoppedForMemoryAt.reset();
     }
     _settings = settings;
     auto previousFacade = std::move(_gpuFacade);
@@ -164,8 +179,7 @@ void EngineWorker::runLoopPasses()
             }
             if (_isRunning) {
                 leaveCoresToRenderer(isWorldDrawn());
-                _gpuFacade->calcTimestep(1, false);
-                measureTps(1);
+                calcRunningTimestep(false);
             } else {
                 _tps = 0;
             }
@@ -177,6 +191,32 @@ void EngineWorker::runLoopPasses()
         grantPendingAccess();
         waitForWork();
     }
+}
+
+// A time step that finds no memory leaves the world as after the last whole step (the arrays grow all or none, a
+// graph is recorded before it runs), so the run stops there and the world stays to be saved or edited. Only a
+// device that was reset, as after a kernel that got no memory for its threads, has lost the world.
+bool EngineWorker::calcRunningTimestep(bool updateStatistics)
+{
+    try {
+        _gpuFacade->calcTimestep(1, updateStatistics);
+        measureTps(1);
+        return true;
+    } catch (...) {
+        if (!isShortageThatKeptTheWorld(std::current_exception())) {
+            throw;
+        }
+    }
+    stopRunForMemory();
+    return false;
+}
+
+void EngineWorker::stopRunForMemory()
+{
+    _isRunning = false;
+    _tps = 0;
+    std::lock_guard lock(_errorMutex);
+    _runStoppedForMemoryAt = _gpuFacade->getCurrentTimestep();
 }
 
 // A window draws the world while its frames ask for geometry; half a second covers a frame rate of two.
@@ -221,6 +261,13 @@ ContentDesc EngineWorker::getSimulationData(IntVector2D const& upperLeft, IntVec
         dataTO = _gpuFacade->getSimulationData(upperLeft, lowerRight);
     }
     return convertAndDestroy(dataTO);
+}
+
+DataTO EngineWorker::getSimulationDataBeforeClosing(IntVector2D const& upperLeft, IntVector2D const& lowerRight)
+{
+    AccessGuard guard(*this);
+    _isRunning = false;
+    return _gpuFacade->getSimulationDataBeforeDestruction(upperLeft, lowerRight);
 }
 
 ContentDesc EngineWorker::getSelectedSimulationData(bool includeClusters)
@@ -299,7 +346,16 @@ void EngineWorker::setPreviewData(ContentDesc const& content)
 uint64_t EngineWorker::calcTimesteps(uint64_t count, std::function<bool()> const& isStopRequested)
 {
     AccessGuard guard(*this);
-    auto const computed = _gpuFacade->calcTimestep(count, true, isStopRequested);
+    uint64_t computed = 0;
+    try {
+        computed = _gpuFacade->calcTimestep(count, true, isStopRequested);
+    } catch (...) {
+        // A run that a caller drives, as a video recording does, stops as the worker's own run would.
+        if (_isRunning && isShortageThatKeptTheWorld(std::current_exception())) {
+            stopRunForMemory();
+        }
+        throw;
+    }
     if (_isRunning) {
         measureTps(computed);
     } else {
@@ -318,8 +374,7 @@ void EngineWorker::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffe
     _gpuFacade->updateGeometryBuffers(geometryBuffers, view);
     if (_syncSimulationWithRendering && _isRunning) {
         leaveCoresToRenderer(false);
-        for (int i = 0; i < _syncSimulationWithRenderingRatio; ++i) {
-            calcTimesteps(1, {});
+        for (int i = 0; i < _syncSimulationWithRenderingRatio && calcRunningTimestep(true); ++i) {
             waitForTpsRestriction();
         }
     }
@@ -336,6 +391,10 @@ void EngineWorker::applyForce_async(RealVector2D const& startPos, RealVector2D c
 
 void EngineWorker::runSimulation()
 {
+    {
+        std::lock_guard lock(_errorMutex);
+        _runStoppedForMemoryAt.reset();
+    }
     _isRunning = true;
     signalStateChange();
 }
@@ -356,6 +415,12 @@ void EngineWorker::throwIfErrorStored()
     if (_exceptionMessage) {
         throw std::runtime_error(*_exceptionMessage);
     }
+}
+
+std::optional<uint64_t> EngineWorker::getRunStoppedForMemory()
+{
+    std::lock_guard lock(_errorMutex);
+    return _runStoppedForMemoryAt;
 }
 
 void EngineWorker::setSyncSimulationWithRendering(bool value)

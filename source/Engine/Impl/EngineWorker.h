@@ -60,6 +60,9 @@ public:
     SimulationCudaFacade const& getGpuFacade() const { return _gpuFacade; }
 
     ContentDesc getSimulationData(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
+    // Host transfer objects owned by the caller (destroyDataTO), read as the last thing before the simulation is
+    // closed: the run stops, and the memory that only time steps and edits use is given back before the read.
+    DataTO getSimulationDataBeforeClosing(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
     ContentDesc getSelectedSimulationData(bool includeClusters);
     ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids);
     void setSimulationData(ContentDesc const& content);
@@ -72,6 +75,8 @@ public:
     void setPreviewData(ContentDesc const& content);
 
     // Returns the number of time steps computed: fewer than `count` when `isStopRequested` (may be empty) said so.
+    // A time step that finds no memory throws with the world kept as after the last whole step; a running
+    // simulation stops then, as getRunStoppedForMemory tells.
     uint64_t calcTimesteps(uint64_t count, std::function<bool()> const& isStopRequested);
     void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view);
     void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius);
@@ -79,6 +84,9 @@ public:
     void pauseSimulation();
 
     void throwIfErrorStored();
+    // The time step of the world kept when the running simulation stopped because a time step found no memory;
+    // until it runs again.
+    std::optional<uint64_t> getRunStoppedForMemory();
 
     bool isSyncSimulationWithRendering() const { return _syncSimulationWithRendering; }
     void setSyncSimulationWithRendering(bool value);
@@ -104,6 +112,8 @@ private:
     };
 
     void runLoopPasses();
+    bool calcRunningTimestep(bool updateStatistics);
+    void stopRunForMemory();
     bool isWorldDrawn() const;
     void leaveCoresToRenderer(bool leave);
     void measureTps(uint64_t numTimesteps);
@@ -126,7 +136,8 @@ private:
 
     std::mutex _errorMutex;
     std::optional<std::string> _exceptionMessage;
-    bool _memoryRanShort = false;  // the stored error is a lack of memory; under _errorMutex
+    bool _memoryRanShort = false;                    // the stored error is a lack of memory; under _errorMutex
+    std::optional<uint64_t> _runStoppedForMemoryAt;  // under _errorMutex
 
     std::recursive_mutex _accessMutex;
     std::thread::id _accessHolder;  // written and read only under _accessMutex

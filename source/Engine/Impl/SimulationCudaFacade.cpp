@@ -383,6 +383,12 @@ DataTO _SimulationCudaFacade::getSimulationData(IntVector2D const& upperLeft, In
     return copyToNewHostTOs(deviceTO);
 }
 
+DataTO _SimulationCudaFacade::getSimulationDataBeforeDestruction(IntVector2D const& upperLeft, IntVector2D const& lowerRight)
+{
+    _data->releaseTimestepBuffers();
+    return getSimulationData(upperLeft, lowerRight);
+}
+
 DataTO _SimulationCudaFacade::getSelectedSimulationData(bool includeClusters)
 {
     auto& dataAccess = DataAccessKernelsService::get();

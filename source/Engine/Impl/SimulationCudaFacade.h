@@ -60,6 +60,9 @@ public:
 
     // Host transfer objects owned by the caller (destroyDataTO).
     DataTO getSimulationData(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
+    // The same for the last read before the facade is destroyed: what only time steps and edits use is given back
+    // first, and no time step or edit may follow.
+    DataTO getSimulationDataBeforeDestruction(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
     // Host transfer objects in the shared buffers, valid until the next read of this kind.
     DataTO getSelectedSimulationData(bool includeClusters);
     DataTO getInspectedSimulationData(InspectedEntityIds const& ids);

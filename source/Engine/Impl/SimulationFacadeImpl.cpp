@@ -43,6 +43,21 @@ ContentDesc _SimulationFacadeImpl::getSimulationData()
     return _worker.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
 }
 
+ContentDesc _SimulationFacadeImpl::getSimulationDataAndClose()
+{
+    auto dataTO = _worker.getSimulationDataBeforeClosing({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
+    ContentDesc result;
+    try {
+        closeSimulation();
+        result = DescConverterService::get().convertTOtoContentDesc(dataTO);
+    } catch (...) {
+        destroyDataTO(dataTO);
+        throw;
+    }
+    destroyDataTO(dataTO);
+    return result;
+}
+
 void _SimulationFacadeImpl::setSimulationData(ContentDesc const& content)
 {
     edited([&](auto&) { _worker.setSimulationData(content); });

@@ -22,6 +22,7 @@ public:
     void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) override;
     uint32_t getSessionId() const override { return _sessionId; }
     ContentDesc getSimulationData() override;
+    ContentDesc getSimulationDataAndClose() override;
     void setSimulationData(ContentDesc const& content) override;
     void clear() override;
     bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) override;
@@ -68,6 +69,7 @@ public:
     void applyCataclysm(int power) override;
     bool isSimulationRunning() const override { return _worker.isSimulationRunning(); }
     void rethrowWorkerException() override { _worker.throwIfErrorStored(); }
+    std::optional<uint64_t> getRunStoppedForMemory() override { return _worker.getRunStoppedForMemory(); }
     void closeSimulation() override;
 
     uint64_t getCurrentTimestep() const override;

@@ -149,8 +149,17 @@ GpuGraphExec SimulationKernelsService::captureTimestepGraph(
     SimulationStatistics const& statistics)
 {
     checkForCudaError(GpuRuntime::beginCapture(_stream, GpuCaptureMode::Global));
-    launchTimestepSequence(flags, settings, data, statistics);
     GpuGraph graph = nullptr;
+    try {
+        launchTimestepSequence(flags, settings, data, statistics);
+    } catch (...) {
+        // A recording that found no memory ends here: a stream left capturing would record the next launches
+        // instead of running them.
+        if (GpuRuntime::endCapture(_stream, &graph) == GpuSuccess) {
+            GpuRuntime::destroyGraph(graph);
+        }
+        throw;
+    }
     checkForCudaError(GpuRuntime::endCapture(_stream, &graph));
     GpuGraphExec result = nullptr;
     checkForCudaError(GpuRuntime::instantiateGraph(&result, graph));

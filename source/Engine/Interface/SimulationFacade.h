@@ -41,6 +41,10 @@ public:
     virtual void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) = 0;
     virtual uint32_t getSessionId() const = 0;
     virtual ContentDesc getSimulationData() = 0;
+    // The world for a save that ends the session, read after the memory that only time steps and edits use was given
+    // back; the simulation is closed before the world is turned into its description. So a world that filled the
+    // machine while it ran can still be saved.
+    virtual ContentDesc getSimulationDataAndClose() = 0;
     virtual void setSimulationData(ContentDesc const& content) = 0;
     virtual void clear() = 0;
     virtual bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) = 0;
@@ -97,6 +101,9 @@ public:
     virtual void applyCataclysm(int power) = 0;
     virtual bool isSimulationRunning() const = 0;
     virtual void rethrowWorkerException() = 0;
+    // Set when the running simulation stopped by itself because a time step found no memory: the time step of the
+    // world kept, the last whole one (RunStoppedForMemory words it). Cleared when it runs again or is replaced.
+    virtual std::optional<uint64_t> getRunStoppedForMemory() = 0;
     virtual void closeSimulation() = 0;
 
     virtual uint64_t getCurrentTimestep() const = 0;

@@ -16,6 +16,7 @@
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "ConsoleModeController.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "FrameRateLimiter.h"
 #include "Gui/Controllers/RecorderController.h"
@@ -111,6 +112,7 @@ void MainLoopController::process()
 {
     glfwPollEvents();
     SimulationFacade::get()->rethrowWorkerException();
+    processRunStoppedForMemory();
     processCloseSignal();
     RecorderController::get().takeCapturedFrame();
     if (ConsoleModeController::get().isOn()) {
@@ -150,6 +152,24 @@ void MainLoopController::process()
     }
     rendering->presentFrame(longWork.isRunning() ? _longWorkScreen.composeFrame(*drawData) : drawData);
     GlobalSettings::get().saveImGuiSettingsIfNeeded();
+}
+
+// The engine stopped the run and kept the world; the user learns why, once, and the controls show it paused.
+void MainLoopController::processRunStoppedForMemory()
+{
+    // Long work holds the engine; the stop is told after it.
+    if (LongWorkController::get().isRunning()) {
+        return;
+    }
+    auto simulationFacade = SimulationFacade::get();
+    auto const stoppedAt = simulationFacade->getRunStoppedForMemory();
+    if (stoppedAt && !_runStopReported) {
+        simulationFacade->pauseSimulation();
+        auto const message = RunStoppedForMemory::describe(*stoppedAt);
+        LoggingService::get()->log(LogPriority::Important, message);
+        GenericMessageDialog::get().information("Simulation stopped", message);
+    }
+    _runStopReported = stoppedAt.has_value();
 }
 
 // A close request or signal meanwhile is taken up once the work has ended.

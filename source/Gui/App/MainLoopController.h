@@ -68,6 +68,7 @@ private:
     MainLoopController() = default;
 
     void processCloseSignal();
+    void processRunStoppedForMemory();
     void processScreenState();
     void processLongWorkScreen();
     void processStartScreen();
@@ -98,6 +99,7 @@ private:
 
     ScreenState _screenState = ScreenState::Start;
     bool _saveOnExit = true;
+    bool _runStopReported = false;  // the engine's stop for lack of memory was told
     TaskProcessor _autosaveReader;
     TaskProcessor _startupSearch;
     TaskProcessor _startupDownload;

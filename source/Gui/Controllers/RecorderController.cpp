@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "Base/KivoException.h"
@@ -302,7 +303,17 @@ void RecorderController::computePendingTimesteps()
     }
     auto count = std::min(recording.batchSize, recording.pendingTimesteps);
     auto start = readSteadyClockNs();
-    simulation->calcTimesteps(count);
+    // A time step that finds no memory stops the run with the world kept, and the main loop says why; the video goes
+    // on with camera movement only, as for a paused simulation.
+    try {
+        simulation->calcTimesteps(count);
+    } catch (std::bad_alloc const&) {
+        recording.pendingTimesteps = 0;
+        return;
+    } catch (CudaMemoryAllocationException const&) {
+        recording.pendingTimesteps = 0;
+        return;
+    }
     auto seconds = static_cast<double>(readSteadyClockNs() - start) / 1'000'000'000.0;
     recording.pendingTimesteps -= count;
     if (count == recording.batchSize) {

@@ -22,6 +22,7 @@ struct McpTimeState
     int undoableTimesteps = 0;
     bool flashbackExists = false;
     std::optional<StepCalculation> stepCalculation;
+    std::optional<uint64_t> runStoppedForMemoryAt;  // the time step of the world kept
 };
 
 // The time state as the host's main loop last published it, so that get_time_info is answered on a request

@@ -1,11 +1,15 @@
 #include "McpTemporalTools.h"
 
 #include <chrono>
+#include <new>
 #include <stdexcept>
 
+#include "Base/KivoException.h"
 #include "Base/StringHelper.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "GpuRuntime/CudaErrorState.h"
 #include "McpLongWork.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
@@ -49,8 +53,9 @@ std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
         factory.createToolAnsweredAtOnce(
             "get_time_info",
             "Returns the time step, the elapsed real time, whether the simulation is running, the current time steps per second (TPS), the speed "
-            "limit, the number of time steps that can be undone with step_backward, whether a flashback exists and, while step_forward "
-            "calculates several time steps, how many of them are done.",
+            "limit, the number of time steps that can be undone with step_backward, whether a flashback exists, while step_forward "
+            "calculates several time steps, how many of them are done, and, when the running simulation stopped because a time step found "
+            "not enough memory, at which time step (the world is kept as it was after it).",
             {},
             {},
             &McpTemporalTools::getTimeInfo),
@@ -134,13 +139,35 @@ void McpTemporalTools::process()
         }
         auto batch = std::min(_stepping->remaining, StepBatchSize);
         auto batchStart = std::chrono::steady_clock::now();
-        simulationFacade->calcTimesteps(batch);
+        auto const timestepBefore = simulationFacade->getCurrentTimestep();
+        if (!calcStepBatch(batch)) {
+            // A time step that finds no memory changes nothing: the world stays as after the last whole one.
+            _stepping->remaining -= simulationFacade->getCurrentTimestep() - timestepBefore;
+            finishStepping(McpToolResult::error(
+                describeStoppedStepping("there was not enough memory for the next time step; the world is kept as it was after the last whole time step")));
+            return;
+        }
         _stepping->calculationTime += std::chrono::steady_clock::now() - batchStart;
         _stepping->remaining -= batch;
         simulationFacade->setRealTime(_stepping->realTimeAtStart + std::chrono::duration_cast<std::chrono::milliseconds>(_stepping->calculationTime));
         reportSteppingProgress();
     }
     finishStepping(textResult("Calculated " + std::to_string(_stepping->requested) + " time steps. " + describeCurrentTimestep()));
+}
+
+bool McpTemporalTools::calcStepBatch(uint64_t count)
+{
+    try {
+        SimulationFacade::get()->calcTimesteps(count);
+        return true;
+    } catch (std::bad_alloc const&) {
+    } catch (CudaMemoryAllocationException const&) {
+        // A kernel that got no memory for its threads took the world with the device.
+        if (CudaErrorState::get()) {
+            throw;
+        }
+    }
+    return false;
 }
 
 bool McpTemporalTools::isStepping() const
@@ -209,7 +236,8 @@ void McpTemporalTools::publishTimeState()
         .speedLimitTps = simulationFacade->getTpsRestriction(),
         .undoableTimesteps = flashbackService.getHistorySize(),
         .flashbackExists = flashbackService.flashbackExists(),
-        .stepCalculation = std::nullopt};
+        .stepCalculation = std::nullopt,
+        .runStoppedForMemoryAt = simulationFacade->getRunStoppedForMemory()};
     if (_stepping) {
         state.stepCalculation = McpTimeState::StepCalculation{.calculated = _stepping->getCalculated(), .requested = _stepping->requested};
     }
@@ -235,6 +263,8 @@ McpToolResult McpTemporalTools::getTimeInfo(boost::json::object const&)
     } else {
         info["step_calculation"] = nullptr;
     }
+    info["stopped_for_lack_of_memory"] = state.runStoppedForMemoryAt ? boost::json::value(RunStoppedForMemory::describe(*state.runStoppedForMemoryAt))
+                                                                     : boost::json::value(nullptr);
     return textResult(McpArguments::toCompactJson(info));
 }
 

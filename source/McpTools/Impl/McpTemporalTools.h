@@ -47,6 +47,8 @@ private:
         float getTps() const;
     };
 
+    // False when a time step found no memory.
+    bool calcStepBatch(uint64_t count);
     McpToolResult getTimeInfo(boost::json::object const& arguments);
     McpToolResult runSimulation(boost::json::object const& arguments);
     McpToolResult pauseSimulation(boost::json::object const& arguments);

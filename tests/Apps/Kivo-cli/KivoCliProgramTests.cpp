@@ -34,6 +34,7 @@
 #include "Base/GlobalSettings.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Data/DescriptionServices/DescCreationService.h"
+#include "Engine/Facade/GrowingSeeds.h"
 #include "McpTools/McpScreenshotDecoding.h"
 #include "Network/NetworkSettingsKeys.h"
 #include "Persister/Interface/SerializerService.h"
@@ -724,6 +725,53 @@ TEST_F(KivoCliProgramTests, aWorldLargerThanTheMemoryEndsWithWhatRanShortAndExit
         EXPECT_EQ(std::string::npos, result.output.find(text)) << result.output;
     }
     EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+}
+
+// Growing seeds on a device that has room for the world as it was loaded, but not for the grown arrays: the first time step that needs them finds no
+// memory. The run ends there and the output file holds the world after the last whole step.
+namespace
+{
+    constexpr int NumGrowingSeeds = 5000;
+    // Room for the world as loaded (about 940 MiB with the engine's fixed buffers) and for its first growth, not
+    // for the second (about 1,700 MiB).
+    constexpr auto DeviceMemoryMib = "1400";
+}
+
+TEST_F(KivoCliProgramTests, aRunThatFindsNoMemoryForATimeStepWritesItsLastWholeStepAndEndsWithExitCode3)
+{
+    SimulationDesc seeds;
+    seeds._worldSize = {800, 400};
+    seeds._content = createGrowingSeeds(NumGrowingSeeds, 100, 7.5f);
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_folder / "seeds.sim", seeds));
+
+    auto result = runProgram(
+        KIVO_CLI_SMALL_DEVICE_PATH, {DeviceMemoryMib, "--plain", "--no-count-as-active", "-i", "seeds.sim", "-o", "out.sim", "-t", "500"}, _folder);
+
+    EXPECT_EQ(3, result.exitCode) << result.output;
+    auto const sentence = std::string("The simulation was stopped at time step ");
+    auto const sentenceStart = result.output.find(sentence);
+    ASSERT_NE(std::string::npos, sentenceStart) << result.output;
+    auto const stoppedAt = std::stoull(result.output.substr(sentenceStart + sentence.size()));
+    EXPECT_NE(
+        std::string::npos,
+        result.output.find(
+            ": there was not enough memory for the next time step. The world is kept as it was after time step " + std::to_string(stoppedAt)
+            + ". The output file is being written with it."))
+        << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("simulated: " + std::to_string(stoppedAt) + " of 500 time steps")) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("output: out.sim")) << result.output;
+    for (auto const& text : {"aborted", "Callstack"}) {
+        EXPECT_EQ(std::string::npos, result.output.find(text)) << result.output;
+    }
+
+    auto const written = readOutputWorld();
+    EXPECT_EQ(stoppedAt, written._timestep);
+    EXPECT_GT(stoppedAt, 0u);
+    EXPECT_LT(stoppedAt, 500u);
+    EXPECT_GT(written._content._objects.size(), static_cast<size_t>(NumGrowingSeeds)) << "the cells built before the stop are kept";
+
+    auto const help = runKivoCli({"--help"}, _folder);
+    EXPECT_NE(std::string::npos, help.output.find("3 when a time step found not enough memory")) << help.output;
 }
 
 TEST_F(KivoCliProgramTests, parseErrorsAndHelpUseTheParsersExitCodes)

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -12,11 +13,13 @@
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 #include "Engine/Impl/TOProvider.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "FacadeTestWorld.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
+#include "GrowingSeeds.h"
 #include "LogRecorder.h"
 
 // The CPU device accounts its memory against the machine's: a resize for a world far larger than that fails
@@ -106,6 +109,107 @@ TEST_F(FacadeTestWorld, aWorldLostWithTheDeviceRefusesEveryAccessUntilANewOneIsC
     _facade->calcTimesteps(2);
     EXPECT_EQ(2u, _facade->getCurrentTimestep());
     EXPECT_EQ(createSmallWorld()._objects.size(), _facade->getSimulationData()._objects.size());
+}
+
+// Growing seeds on a device without room for the growth: the time step that needs it finds no memory. The running simulation stops there with the world as
+// after the last whole step, which can be read and run on once there is room; a calculation asked for gets the
+// shortage as an exception, with the world kept the same way.
+namespace
+{
+    // The device keeps what it holds and gets 1 MiB more.
+    void limitDeviceMemoryToWhatIsHeld()
+    {
+        uint64_t freeBytes = 0;
+        uint64_t totalBytes = 0;
+        ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+        GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+    }
+
+    class TimestepShortageTests : public FacadeTestWorld
+    {
+    protected:
+        void TearDown() override
+        {
+            GpuRuntime::testOnly_setMemoryCapacity(0);
+            FacadeTestWorld::TearDown();
+        }
+
+        // Reading the world takes transfer buffers of its grown size, so the device gets its memory back first.
+        void expectWorldKeptAt(uint64_t timestep, size_t numObjectsAtLeast)
+        {
+            GpuRuntime::testOnly_setMemoryCapacity(0);
+            EXPECT_FALSE(CudaErrorState::get());
+            EXPECT_EQ(timestep, _facade->getCurrentTimestep());
+            EXPECT_TRUE(_facade->testOnly_isDataValid());
+            EXPECT_GE(_facade->getSimulationData()._objects.size(), numObjectsAtLeast);
+        }
+    };
+}
+
+TEST_F(TimestepShortageTests, aRunningSimulationWhoseTimeStepFindsNoMemoryStopsAndKeepsItsLastWholeStep)
+{
+    auto const seeds = createGrowingSeeds(300, 20, 4.5f);
+    _facade->setSimulationData(seeds);
+    limitDeviceMemoryToWhatIsHeld();
+
+    _facade->runSimulation();
+    ASSERT_TRUE(waitFor([&] { return !_facade->isSimulationRunning(); }, std::chrono::seconds(60))) << "the world never needed to grow";
+
+    auto const stoppedAt = _facade->getRunStoppedForMemory();
+    ASSERT_TRUE(stoppedAt.has_value());
+    EXPECT_GT(*stoppedAt, 0u);
+    EXPECT_NO_THROW(_facade->rethrowWorkerException());
+    expectWorldKeptAt(*stoppedAt, seeds._objects.size());
+    EXPECT_EQ(
+        "The simulation was stopped at time step " + StringHelper::formatInteger(*stoppedAt)
+            + ": there was not enough memory for the next time step. The world is kept as it was after time step " + StringHelper::formatInteger(*stoppedAt)
+            + ".",
+        RunStoppedForMemory::describe(*stoppedAt));
+
+    _facade->runSimulation();
+    EXPECT_EQ(std::nullopt, _facade->getRunStoppedForMemory()) << "a new run clears the stop";
+    EXPECT_TRUE(waitFor([&] { return _facade->getCurrentTimestep() > *stoppedAt + 10; }));
+    _facade->pauseSimulation();
+    EXPECT_TRUE(_facade->testOnly_isDataValid());
+}
+
+TEST_F(TimestepShortageTests, aCalculationWhoseTimeStepFindsNoMemoryThrowsAndKeepsItsLastWholeStep)
+{
+    auto const seeds = createGrowingSeeds(300, 20, 4.5f);
+    _facade->setSimulationData(seeds);
+    limitDeviceMemoryToWhatIsHeld();
+
+    EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
+
+    auto const stoppedAt = _facade->getCurrentTimestep();
+    EXPECT_GT(stoppedAt, 0u);
+    EXPECT_LT(stoppedAt, 1000u);
+    EXPECT_EQ(std::nullopt, _facade->getRunStoppedForMemory()) << "the caller was told";
+    expectWorldKeptAt(stoppedAt, seeds._objects.size());
+    _facade->calcTimesteps(10);
+    EXPECT_EQ(stoppedAt + 10, _facade->getCurrentTimestep());
+}
+
+// The read for the save that ends a session gives back the spare arrays and the scratch heap first: it finds room
+// where an ordinary read, which needs transfer buffers of the grown world's size, does not.
+TEST_F(TimestepShortageTests, theWorldOfARunThatFilledTheDeviceIsReadForItsLastSave)
+{
+    auto const seeds = createGrowingSeeds(300, 20, 4.5f);
+    _facade->setSimulationData(seeds);
+    limitDeviceMemoryToWhatIsHeld();
+    EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
+    EXPECT_THROW(_facade->getSimulationData(), CudaMemoryAllocationException);
+
+    auto const world = _facade->getSimulationDataAndClose();
+
+    EXPECT_GT(world._objects.size(), seeds._objects.size()) << "the cells built before the stop are there";
+    EXPECT_TRUE(world.hasUniqueIds());
+    EXPECT_THROW(_facade->getSimulationData(), std::runtime_error) << "the simulation is closed";
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    _facade->newSimulation(0, WorldSize, SimulationParameters());
+    _facade->setSimulationData(world);
+    EXPECT_EQ(world._objects.size(), _facade->getSimulationData()._objects.size());
+    EXPECT_TRUE(_facade->testOnly_isDataValid());
 }
 
 // A load that finds no memory for the world's arrays, in host memory (the transfer arrays that the description becomes,

@@ -10,7 +10,10 @@
 
 #include "Base/LoggingService.h"
 #include "ConsoleUi/CloseSignals.h"
+#include "Engine/Facade/GrowingSeeds.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "GpuRuntime/GpuRuntime.h"
 #include "Gui/App/ConsoleModeController.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Browser/BrowserController.h"
@@ -219,6 +222,37 @@ TEST_F(MainLoopControllerTests, spaceRunsAndPausesTheSimulationAndConfirmsItOnTh
     pressKey(GLFW_KEY_SPACE);
     EXPECT_FALSE(SimulationFacade::get()->isSimulationRunning());
     EXPECT_TRUE(drawnText().contains("Pause"));
+}
+
+// A run on a device without room for the world's growth stops at the time step that finds no memory: the world stays,
+// paused, and the user is told why.
+TEST_F(MainLoopControllerTests, aRunThatFindsNoMemoryStopsWithTheWorldKeptAndSaysWhy)
+{
+    auto facade = SimulationFacade::get();
+    auto const worldBefore = facade->getSimulationData();
+    facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+    GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+
+    pressKey(GLFW_KEY_SPACE);
+    auto const told = runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, 60);
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    ASSERT_TRUE(told);
+    runFrames(3);
+
+    EXPECT_FALSE(facade->isSimulationRunning());
+    EXPECT_TRUE(drawnText().contains("Simulation stopped")) << drawnText().describe();
+    EXPECT_TRUE(logSays(RunStoppedForMemory::describe(facade->getCurrentTimestep())));
+    EXPECT_GT(facade->getSimulationData()._objects.size(), 300u) << "the cells built before the stop are there";
+    clickText("OK");
+    runFrames(3);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+    pressKey(GLFW_KEY_SPACE);
+    EXPECT_TRUE(facade->isSimulationRunning()) << "the world runs on once there is room";
+    pressKey(GLFW_KEY_SPACE);
+    facade->setSimulationData(worldBefore);
 }
 
 TEST_F(MainLoopControllerTests, altWSwitchesTheGenomeEditorOnAndOff)

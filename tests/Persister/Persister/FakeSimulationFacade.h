@@ -149,6 +149,8 @@ public:
     void applyCataclysm(int power) override { throw unexpected("applyCataclysm"); }
     bool isSimulationRunning() const override { throw unexpected("isSimulationRunning"); }
     void rethrowWorkerException() override { throw unexpected("rethrowWorkerException"); }
+    ContentDesc getSimulationDataAndClose() override { throw unexpected("getSimulationDataAndClose"); }
+    std::optional<uint64_t> getRunStoppedForMemory() override { throw unexpected("getRunStoppedForMemory"); }
     void setCurrentTimestep(uint64_t value) override { throw unexpected("setCurrentTimestep"); }
     std::optional<int> getTpsRestriction() const override { throw unexpected("getTpsRestriction"); }
     void setTpsRestriction(std::optional<int> const& value) override { throw unexpected("setTpsRestriction"); }

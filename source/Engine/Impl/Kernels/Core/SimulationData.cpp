@@ -186,6 +186,15 @@ bool SimulationData::isEmpty() const
     return entities.heap.getNumBytes_host() == 0;
 }
 
+void SimulationData::releaseTimestepBuffers()
+{
+    entitiesForCleanup.objects.adoptBuffer(nullptr, 0);
+    entitiesForCleanup.energies.adoptBuffer(nullptr, 0);
+    entitiesForCleanup.spawningPoints.adoptBuffer(nullptr, 0);
+    entitiesForCleanup.heap.adoptBuffer(nullptr, 0);
+    tempHeap.adoptBuffer(nullptr, 0);
+}
+
 void SimulationData::free()
 {
     entities.free();

@@ -77,6 +77,9 @@ struct SimulationData
     ArrayResizeBatch reserveRemainings(ArraySizesForGpuEntities const& capacities);
 
     bool isEmpty() const;
+    // Gives back the spare arrays of garbage collection and the scratch heap, which only time steps and edits use:
+    // for a world that is read once more before it is freed.
+    void releaseTimestepBuffers();
     void free();
 
 private:
