@@ -308,12 +308,12 @@ void _BrowserData::process()
 
 // The old rows are freed before the new ones are made, so that a workspace holds one tree at a time: the tree of a list
 // at the limit takes hundreds of megabytes, and its rows give their memory back to the system as they are freed, also
-// when another thread (a refresh's worker) made them. A few thousand rows cost less than a megabyte: those are kept
-// meanwhile, so that a build that fails leaves them as they were.
+// when another thread (a refresh's worker) made them. Up to RowsKeptDuringRebuild rows take about a megabyte: those
+// are kept meanwhile, so that a build that fails leaves them as they were.
 //
 // The build gets a copy of the records, so that one that fails (for memory, say) loses none of them. Rows that were
-// freed are then built again as they were shown, which fits where they fitted before unless the failed build made
-// no more rows than they had: the build of a tree costs the same whichever of its folders are folded.
+// freed are then built again as they were shown. That fits when the failed build was for more records than they show
+// (a wider filter, a longer list), not when only the folds changed: a tree costs the same whichever folders are folded.
 void _BrowserData::rebuildWorkspace(WorkspaceId const& id, std::vector<NetworkResourceRawTO> const& rawTOs)
 {
     auto& workspace = _workspaces.at(id);
