@@ -11,6 +11,8 @@
 
 #include "Gui/Areas/BrowserHandlers.h"
 
+#include "BrowserBuildFailure.h"
+
 namespace
 {
     int64_t constexpr AutomaticRefreshIntervalNs = 20ll * 60 * 1000 * 1000 * 1000;
@@ -114,8 +116,16 @@ void BrowserController::process()
     }
     _reportingTaskProcessor->process();
     _silentTaskProcessor->process();
-    if (auto contents = _refreshBuild.takeContents()) {
-        onRefreshBuilt(std::move(*contents));
+    if (auto result = _refreshBuild.takeResult()) {
+        if (result->failure) {
+            onRefreshBuildFailed(result->failure);
+        } else {
+            try {
+                onRefreshBuilt(std::move(result->contents));
+            } catch (...) {
+                onRefreshBuildFailed(std::current_exception());
+            }
+        }
     }
     _browserData->process();
 }
@@ -131,7 +141,7 @@ void BrowserController::refresh(bool reportErrors)
         [&](SenderId const& senderId) {
             return getPersisterFacade()->scheduleGetNetworkResources(RequestSender{senderId, true, true}, GetNetworkResourcesRequestData());
         },
-        [this](PersisterRequestId const& requestId) { onRefreshFinished(requestId); },
+        [this, reportErrors](PersisterRequestId const& requestId) { onRefreshFinished(requestId, reportErrors); },
         [this, reportErrors](std::vector<PersisterErrorInfo> const& errors) { onRefreshFailed(errors, reportErrors); });
 }
 
@@ -161,29 +171,48 @@ void BrowserController::onRefreshFailed(std::vector<PersisterErrorInfo> const& e
     }
 }
 
-void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
+void BrowserController::onRefreshFinished(PersisterRequestId const& requestId, bool reportErrors)
 {
     auto result = getPersisterFacade()->fetchGetNetworkResourcesData(requestId);
     _refreshError.reset();
+    _refreshBuildReportsErrors = reportErrors;
+    // The records are sorted into the workspaces before anything of the browser changes, so that a list for which
+    // that finds no memory leaves the browser as it was.
+    BrowserRefreshBuild::Request request;
+    try {
+        logUnknownResources(result.resourceTOs);
+        auto userName = NetworkService::get().getLoggedInUserName();
+        for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
+            for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
+                WorkspaceId id{resourceType, workspaceType};
+                request.emplace(
+                    id, BrowserRefreshBuild::WorkspaceRequest{selectResources(result.resourceTOs, id, userName), _browserData->getWorkspaceSettings(id)});
+            }
+        }
+    } catch (...) {
+        onRefreshBuildFailed(std::current_exception());
+        return;
+    }
     _browserData->setUserTOs(result.userTOs);
     _browserData->setOwnEmojiTypeByResourceId(result.emojiTypeByResourceId);
     _browserData->setActiveSimulatorCounts(result.activeSimulatorCounts);
-    logUnknownResources(result.resourceTOs);
-    auto userName = NetworkService::get().getLoggedInUserName();
-    BrowserRefreshBuild::Request request;
-    for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
-        for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
-            WorkspaceId id{resourceType, workspaceType};
-            request.emplace(
-                id, BrowserRefreshBuild::WorkspaceRequest{selectResources(result.resourceTOs, id, userName), _browserData->getWorkspaceSettings(id)});
-        }
-    }
     _refreshBuild.start(std::move(request));
 }
 
+void BrowserController::onRefreshBuildFailed(std::exception_ptr const& failure)
+{
+    auto message = BrowserBuildFailure::report("the server", failure, true);
+    _refreshError = message;
+    if (_refreshBuildReportsErrors) {
+        BrowserHandlers::get().showErrors("Error", {PersisterErrorInfo{.message = message}});
+    }
+}
+
+// Nothing of the browser changes before every content has its place: a failure on the way keeps the old lists.
 void BrowserController::onRefreshBuilt(BrowserRefreshBuild::Contents contents)
 {
     std::vector<BrowserWorkspaceContent> replaced;
+    replaced.reserve(contents.size());
     // The window may set a workspace's sorting or folds in the frames after the refresh started (at start-up, from
     // the last session). Then all workspaces of the list are built again on the worker, none taken meanwhile: the
     // worker may read the records only while the window cannot change them, and workspaces share records.

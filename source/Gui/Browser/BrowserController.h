@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,9 +43,11 @@ public:
     std::optional<std::string> const& getRefreshError() const { return _refreshError; }
 
 private:
-    void onRefreshFinished(PersisterRequestId const& requestId);
+    void onRefreshFinished(PersisterRequestId const& requestId, bool reportErrors);
     void onRefreshFailed(std::vector<PersisterErrorInfo> const& errors, bool reportErrors);
     void onRefreshBuilt(BrowserRefreshBuild::Contents contents);
+    // A list whose trees could not be built leaves the lists as they were.
+    void onRefreshBuildFailed(std::exception_ptr const& failure);
 
     SteadyClockFunction _clock;
     BrowserData _browserData;
@@ -55,4 +58,5 @@ private:
     std::optional<std::string> _refreshError;
     std::optional<int64_t> _lastAutomaticRefreshTimeNs;
     BrowserRefreshBuild _refreshBuild;
+    bool _refreshBuildReportsErrors = false;  // of the refresh whose list is built
 };

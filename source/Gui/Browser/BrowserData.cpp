@@ -1,13 +1,18 @@
 #include "BrowserData.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "Network/NetworkService.h"
 
+#include "BrowserBuildFailure.h"
 #include "BrowserWidgetHelper.h"
 
 namespace
 {
+
+    size_t constexpr RowsKeptDuringRebuild = 10'000;
 
     std::string getLoggedInUserNameOrEmpty()
     {
@@ -54,8 +59,7 @@ void _BrowserData::setCurrentWorkspace(WorkspaceId const& id)
 
 void _BrowserData::setRawTOs(WorkspaceId const& id, std::vector<NetworkResourceRawTO> const& rawTOs)
 {
-    _workspaces.at(id).rawTOs = rawTOs;
-    rebuildWorkspace(id);
+    rebuildWorkspace(id, rawTOs);
     onWorkspaceReplaced(id);
 }
 
@@ -68,9 +72,9 @@ BrowserWorkspaceSettings _BrowserData::getWorkspaceSettings(WorkspaceId const& i
 BrowserWorkspaceContent _BrowserData::setWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
 {
     if (content.settings != getWorkspaceSettings(id)) {
-        _workspaces.at(id).rawTOs = std::move(content.rawTOs);
+        auto rawTOs = std::move(content.rawTOs);
         content = {};
-        rebuildWorkspace(id);
+        rebuildWorkspace(id, rawTOs);
         onWorkspaceReplaced(id);
         return {};
     }
@@ -304,13 +308,45 @@ void _BrowserData::process()
 
 // The old rows are freed before the new ones are made, so that a workspace holds one tree at a time: the tree of a list
 // at the limit takes hundreds of megabytes, and its rows give their memory back to the system as they are freed, also
-// when another thread (a refresh's worker) made them.
-void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
+// when another thread (a refresh's worker) made them. Up to RowsKeptDuringRebuild rows take about a megabyte: those
+// are kept meanwhile, so that a build that fails leaves them as they were.
+//
+// The build gets a copy of the records, so that one that fails (for memory, say) loses none of them. Rows that were
+// freed are then built again as they were shown. That fits when the failed build was for more records than they show
+// (a wider filter, a longer list), not when only the folds changed: a tree costs the same whichever folders are folded.
+void _BrowserData::rebuildWorkspace(WorkspaceId const& id, std::vector<NetworkResourceRawTO> const& rawTOs)
 {
     auto& workspace = _workspaces.at(id);
+    std::vector<NetworkResourceTreeTO> keptRows;
+    auto rowsKept = workspace.treeTOs.size() <= RowsKeptDuringRebuild;
+    if (rowsKept) {
+        keptRows = std::move(workspace.treeTOs);
+    }
     workspace.treeTOs = {};
     NetworkResourceService::get().forgetMatchingRawTOs();
-    applyWorkspaceContent(id, BrowserWorkspaceBuild::build(std::move(workspace.rawTOs), getWorkspaceSettings(id)));
+    std::exception_ptr failure;
+    try {
+        applyWorkspaceContent(id, BrowserWorkspaceBuild::build(rawTOs, getWorkspaceSettings(id)));
+        return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto previousListShown = true;
+    if (rowsKept) {
+        workspace.treeTOs = std::move(keptRows);
+    } else {
+        try {
+            applyWorkspaceContent(id, BrowserWorkspaceBuild::build(workspace.rawTOs, workspace.shownSettings));
+        } catch (...) {
+            previousListShown = false;
+        }
+    }
+    BrowserBuildFailure::reportInDialog(BrowserBuildFailure::getListName(id), failure, previousListShown);
+}
+
+void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
+{
+    rebuildWorkspace(id, _workspaces.at(id).rawTOs);
 }
 
 BrowserWorkspaceContent _BrowserData::applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
@@ -318,6 +354,7 @@ BrowserWorkspaceContent _BrowserData::applyWorkspaceContent(WorkspaceId const& i
     auto& workspace = _workspaces.at(id);
     std::swap(workspace.rawTOs, content.rawTOs);
     std::swap(workspace.treeTOs, content.treeTOs);
+    std::swap(workspace.shownSettings, content.settings);
     workspace.totalContentSize = content.totalContentSize;
     NetworkResourceService::get().forgetMatchingRawTOs();
     if (id == _currentWorkspaceId) {
@@ -336,7 +373,12 @@ void _BrowserData::rebindSelection(std::vector<NetworkResourceRawTO> const& filt
     if (_selectedTreeTO->isLeaf()) {
         auto const& selectedId = _selectedTreeTO->getLeaf().rawTO->id;
         auto found = std::find_if(filteredRawTOs.begin(), filteredRawTOs.end(), [&](auto const& rawTO) { return rawTO->id == selectedId; });
-        _selectedTreeTO = found != filteredRawTOs.end() ? BrowserWidgetHelper::createLeafTreeTO(*found) : nullptr;
+        // A selection that finds no memory for its new row is dropped; the list itself is taken.
+        try {
+            _selectedTreeTO = found != filteredRawTOs.end() ? BrowserWidgetHelper::createLeafTreeTO(*found) : nullptr;
+        } catch (std::bad_alloc const&) {
+            _selectedTreeTO = nullptr;
+        }
         return;
     }
     auto found = std::find_if(treeTOs.begin(), treeTOs.end(), [this](auto const& treeTO) { return isSelected(treeTO); });
@@ -347,16 +389,21 @@ void _BrowserData::updateLikedWorkspaces()
 {
     auto ownReactionsCurrent = isOwnEmojiTypeByResourceIdCurrent();
     for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
+        WorkspaceId likedId{resourceType, WorkspaceType_Liked};
         std::vector<NetworkResourceRawTO> likedRawTOs;
-        std::set<std::string> takenIds;
-        for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
-            for (auto const& rawTO : _workspaces.at({resourceType, workspaceType}).rawTOs) {
-                if (ownReactionsCurrent && _ownEmojiTypeByResourceId.contains(rawTO->id) && takenIds.insert(rawTO->id).second) {
-                    likedRawTOs.emplace_back(rawTO);
+        try {
+            std::set<std::string> takenIds;
+            for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
+                for (auto const& rawTO : _workspaces.at({resourceType, workspaceType}).rawTOs) {
+                    if (ownReactionsCurrent && _ownEmojiTypeByResourceId.contains(rawTO->id) && takenIds.insert(rawTO->id).second) {
+                        likedRawTOs.emplace_back(rawTO);
+                    }
                 }
             }
+        } catch (...) {
+            BrowserBuildFailure::reportInDialog(BrowserBuildFailure::getListName(likedId), std::current_exception(), true);
+            continue;
         }
-        _workspaces.at({resourceType, WorkspaceType_Liked}).rawTOs = likedRawTOs;
-        rebuildWorkspace({resourceType, WorkspaceType_Liked});
+        rebuildWorkspace(likedId, likedRawTOs);
     }
 }

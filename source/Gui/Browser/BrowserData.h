@@ -128,6 +128,9 @@ public:
 private:
     explicit _BrowserData(TextureData const& emojiAtlas);
 
+    // Builds the workspace's rows from the given records with its current settings. A build that fails keeps the
+    // records the workspace had and the rows it showed, and says so.
+    void rebuildWorkspace(WorkspaceId const& id, std::vector<NetworkResourceRawTO> const& rawTOs);
     void rebuildWorkspace(WorkspaceId const& id);
     // Returns the records and rows it replaced.
     BrowserWorkspaceContent applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content);

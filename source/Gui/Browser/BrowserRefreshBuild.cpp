@@ -27,7 +27,7 @@ void BrowserRefreshBuild::stop()
         _stopSource.request_stop();
         _thread.join();
     }
-    _contents.reset();
+    _result.reset();
 }
 
 void BrowserRefreshBuild::finish()
@@ -50,14 +50,14 @@ void BrowserRefreshBuild::dispose(std::vector<BrowserWorkspaceContent> replaced)
     });
 }
 
-std::optional<BrowserRefreshBuild::Contents> BrowserRefreshBuild::takeContents()
+std::optional<BrowserRefreshBuild::Result> BrowserRefreshBuild::takeResult()
 {
     if (!_thread.joinable() || !_ended) {
         return std::nullopt;
     }
     _thread.join();
-    auto result = std::move(_contents);
-    _contents.reset();
+    auto result = std::move(_result);
+    _result.reset();
     return result;
 }
 
@@ -66,17 +66,23 @@ uint64_t BrowserRefreshBuild::getNumInsertedRecords() const
     return _control ? _control->numInsertedRecords.load() : 0;
 }
 
+// Nothing may leave the worker: an exception there would end the program. What the build made so far is freed
+// with the failure, and the main thread reports it.
 void BrowserRefreshBuild::run(Request request)
 {
-    Contents contents;
-    for (auto& [id, workspace] : request) {
-        contents.emplace(id, BrowserWorkspaceBuild::build(std::move(workspace.rawTOs), workspace.settings, _control.get()));
-        if (_control->stopToken.stop_requested()) {
-            break;
+    try {
+        Contents contents;
+        for (auto& [id, workspace] : request) {
+            contents.emplace(id, BrowserWorkspaceBuild::build(std::move(workspace.rawTOs), workspace.settings, _control.get()));
+            if (_control->stopToken.stop_requested()) {
+                break;
+            }
         }
-    }
-    if (!_control->stopToken.stop_requested()) {
-        _contents = std::move(contents);
+        if (!_control->stopToken.stop_requested()) {
+            _result = Result{.contents = std::move(contents), .failure = nullptr};
+        }
+    } catch (...) {
+        _result = Result{.contents = {}, .failure = std::current_exception()};
     }
     _ended = true;
 }

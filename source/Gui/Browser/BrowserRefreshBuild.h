@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,12 @@ public:
     };
     using Request = std::map<WorkspaceId, WorkspaceRequest>;
     using Contents = std::map<WorkspaceId, BrowserWorkspaceContent>;
+    // A build that failed (for memory, say) has no contents: the browser keeps what it showed.
+    struct Result
+    {
+        Contents contents;
+        std::exception_ptr failure;
+    };
 
     ~BrowserRefreshBuild();
 
@@ -39,8 +46,8 @@ public:
     // millions of rows would cost the main thread a noticeable pause. Rows that others still share live on.
     void dispose(std::vector<BrowserWorkspaceContent> replaced);
     bool isBusy() const { return _thread.joinable(); }
-    // The contents once the build has ended.
-    std::optional<Contents> takeContents();
+    // The contents, or why there are none, once the build has ended.
+    std::optional<Result> takeResult();
     // Records put into the trees so far and in all: the progress of a running build.
     uint64_t getNumInsertedRecords() const;
     uint64_t getNumRecords() const { return _numRecords; }
@@ -52,7 +59,7 @@ private:
     std::unique_ptr<ResourceTreeBuildControl> _control;
     uint64_t _numRecords = 0;
     std::atomic<bool> _ended = false;
-    std::optional<Contents> _contents;
+    std::optional<Result> _result;
     std::thread _thread;
     std::thread _disposal;
 };

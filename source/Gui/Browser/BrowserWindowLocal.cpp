@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <exception>
 
 #include "Base/Const.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Network/NetworkResourceService.h"
 
+#include "BrowserBuildFailure.h"
 #include "BrowserWidgetHelper.h"
 #include "BrowserWindow.h"
 
@@ -22,15 +24,22 @@ void BrowserWindow::syncLocalResources()
     std::vector<NetworkResourceRawTO> simulations;
     std::vector<NetworkResourceRawTO> autosaves;
     std::vector<NetworkResourceRawTO> genomes;
-    for (auto const& entry : entries.simulations) {
-        // Savepoints and autosaves are listed among the autosaves and among all simulations.
-        if (entry.kind != LocalLibraryEntryKind::Regular) {
-            autosaves.emplace_back(createLocalRawTO(entry, NetworkResourceType_Simulation, WorkspaceType_Autosave));
+    // The entries become records before any list changes, so that a scan for which that finds no memory leaves the
+    // lists as they were.
+    try {
+        for (auto const& entry : entries.simulations) {
+            // Savepoints and autosaves are listed among the autosaves and among all simulations.
+            if (entry.kind != LocalLibraryEntryKind::Regular) {
+                autosaves.emplace_back(createLocalRawTO(entry, NetworkResourceType_Simulation, WorkspaceType_Autosave));
+            }
+            simulations.emplace_back(createLocalRawTO(entry, NetworkResourceType_Simulation, WorkspaceType_Local));
         }
-        simulations.emplace_back(createLocalRawTO(entry, NetworkResourceType_Simulation, WorkspaceType_Local));
-    }
-    for (auto const& entry : entries.genomes) {
-        genomes.emplace_back(createLocalRawTO(entry, NetworkResourceType_Genome, WorkspaceType_Local));
+        for (auto const& entry : entries.genomes) {
+            genomes.emplace_back(createLocalRawTO(entry, NetworkResourceType_Genome, WorkspaceType_Local));
+        }
+    } catch (...) {
+        BrowserBuildFailure::reportInDialog("the files of this computer", std::current_exception(), true);
+        return;
     }
     _browserData->setRawTOs({NetworkResourceType_Simulation, WorkspaceType_Local}, simulations);
     _browserData->setRawTOs({NetworkResourceType_Simulation, WorkspaceType_Autosave}, autosaves);

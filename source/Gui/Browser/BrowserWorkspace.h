@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Network/NetworkResourceRawTO.h"
@@ -29,11 +30,24 @@ inline bool isServerWorkspaceType(WorkspaceType type)
     return type == WorkspaceType_Community || type == WorkspaceType_Featured || type == WorkspaceType_Private;
 }
 
+// What a workspace's rows depend on besides its records.
+struct BrowserWorkspaceSettings
+{
+    NetworkResourceSortCriteria sortSpecs;
+    std::set<FolderPath> collapsedFolders;
+    std::string filter;
+
+    bool operator==(BrowserWorkspaceSettings const&) const = default;
+};
+
+// The sorting and folds are those asked for; the records and rows are those of the last build that succeeded, which
+// differ only while a build for the asked ones found no memory.
 struct BrowserWorkspace
 {
     NetworkResourceSortCriteria sortSpecs;
-    std::vector<NetworkResourceRawTO> rawTOs;    // kept sorted by sortSpecs, unfiltered
+    std::vector<NetworkResourceRawTO> rawTOs;    // sorted as shownSettings say, unfiltered
     std::vector<NetworkResourceTreeTO> treeTOs;  // rows of the resources that pass the filter
     std::set<FolderPath> collapsedFolders;
-    uint64_t totalContentSize = 0;  // bytes of rawTOs, before filtering
+    uint64_t totalContentSize = 0;           // bytes of rawTOs, before filtering
+    BrowserWorkspaceSettings shownSettings;  // that rawTOs and treeTOs were built with
 };

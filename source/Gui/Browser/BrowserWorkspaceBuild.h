@@ -1,23 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "Network/ResourceTreeBuilder.h"
 
 #include "BrowserWorkspace.h"
-
-// What a workspace's rows depend on besides its records.
-struct BrowserWorkspaceSettings
-{
-    NetworkResourceSortCriteria sortSpecs;
-    std::set<FolderPath> collapsedFolders;
-    std::string filter;
-
-    bool operator==(BrowserWorkspaceSettings const&) const = default;
-};
 
 struct BrowserWorkspaceContent
 {

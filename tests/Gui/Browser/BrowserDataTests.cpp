@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "AddressSpaceCap.h"
 #include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
+#include "Gui/Browser/BrowserBuildFailure.h"
 #include "Gui/Browser/BrowserData.h"
 #include "Gui/Browser/BrowserHelpTexts.h"
 #include "Gui/Browser/BrowserWidgetHelper.h"
@@ -12,12 +14,14 @@
 
 #include "BrowserTestResources.h"
 #include "PeakMemory.h"
+#include "TestGuiAreas.h"
 
 namespace
 {
     WorkspaceId const PublicSimulations{NetworkResourceType_Simulation, WorkspaceType_Community};
     WorkspaceId const FeaturedSimulations{NetworkResourceType_Simulation, WorkspaceType_Featured};
     WorkspaceId const PrivateSimulations{NetworkResourceType_Simulation, WorkspaceType_Private};
+    WorkspaceId const LocalSimulations{NetworkResourceType_Simulation, WorkspaceType_Local};
 
     class BrowserDataTest : public ::testing::Test
     {
@@ -150,6 +154,83 @@ TEST(BrowserDataMemoryTest, aRebuiltWorkspaceHoldsOneTreeAtATime)
         EXPECT_GE(data->getWorkspace(PublicSimulations).treeTOs.size(), numRows - 16);
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A workspace whose new rows find no memory keeps the records it had and shows its rows again, and says so in words.
+// An operator new that finds no memory ends a process under AddressSanitizer.
+TEST(BrowserDataMemoryTest, aRebuildWithoutMemoryKeepsTheRecordsAndRowsAndSaysSo)
+{
+    TestGuiAreas::reset();
+    std::vector<std::string> shownErrors;
+    TestGuiAreas::get().browserHandlers.onShowErrors = [&](std::string const& title, std::vector<PersisterErrorInfo> const& errors) {
+        for (auto const& error : errors) {
+            shownErrors.emplace_back(title + ": " + error.message);
+        }
+    };
+    auto const deepList = makeDeepList(60'000);
+    struct RebuildCase
+    {
+        std::string description;
+        WorkspaceId id;
+        std::function<void(BrowserData const&)> before;
+        std::function<void(BrowserData const&)> rebuild;
+        size_t numRowsKept;
+    };
+    std::vector<RebuildCase> const cases = {
+        {"a fold opened over a million rows",
+         PublicSimulations,
+         [&](auto const& data) {
+             data->setRawTOs(PublicSimulations, deepList);
+             data->setCollapsedFolders(PublicSimulations, {{"all"}});
+         },
+         [](auto const& data) { data->setCollapsedFolders(PublicSimulations, {}); },
+         1},
+        {"a scan of this computer's files grown to a million rows",
+         LocalSimulations,
+         [&](auto const& data) { data->setRawTOs(LocalSimulations, {deepList.front()}); },
+         [&](auto const& data) { data->setRawTOs(LocalSimulations, deepList); },
+         17},
+        {"a filter cleared over a million rows",
+         PublicSimulations,
+         [&](auto const& data) {
+             data->setRawTOs(PublicSimulations, deepList);
+             data->setFilter("record 1");
+         },
+         [](auto const& data) { data->setFilter(""); },
+         1 + 16 * 11'111},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        shownErrors.clear();
+        auto data = _BrowserData::create(TextureData{});
+        data->setCurrentWorkspace(testCase.id);
+        testCase.before(data);
+        auto const recordsBefore = data->getWorkspace(testCase.id).rawTOs;
+        auto const rowsBefore = data->getWorkspace(testCase.id).treeTOs;
+        ASSERT_EQ(testCase.numRowsKept, rowsBefore.size());
+        data->setSelectedTreeTO(rowsBefore.front());
+        {
+            // A million rows take about 100 MiB.
+            AddressSpaceCap cap(size_t(48) << 20);
+            testCase.rebuild(data);
+        }
+        auto const& workspace = data->getWorkspace(testCase.id);
+        EXPECT_EQ(recordsBefore, workspace.rawTOs) << "no record is lost";
+        ASSERT_EQ(rowsBefore.size(), workspace.treeTOs.size()) << "the rows shown before are shown again";
+        EXPECT_TRUE(rowsBefore.front()->hasSameFolderNames(*workspace.treeTOs.front()));
+        EXPECT_TRUE(data->isSelected(workspace.treeTOs.front())) << "the selection stays on its row";
+        ASSERT_EQ(1u, shownErrors.size());
+        EXPECT_EQ(
+            "Error: The list of " + BrowserBuildFailure::getListName(testCase.id)
+                + " could not be shown: there was not enough memory for it. The previous list is kept.",
+            shownErrors.front());
+
+        testCase.rebuild(data);
+        EXPECT_EQ(1u + 16 * 60'000, data->getWorkspace(testCase.id).treeTOs.size()) << "with the memory, the rows asked for are built";
+    }
+    TestGuiAreas::reset();
+}
+#endif
 
 TEST_F(BrowserDataTest, workspaceTotalsAndRemovalOfResources)
 {

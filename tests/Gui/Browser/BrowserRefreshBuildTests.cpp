@@ -1,8 +1,10 @@
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "AddressSpaceCap.h"
 #include "Gui/Browser/BrowserData.h"
 #include "Gui/Browser/BrowserRefreshBuild.h"
 
@@ -22,11 +24,11 @@ namespace
         return result;
     }
 
-    BrowserRefreshBuild::Contents waitForContents(BrowserRefreshBuild& build)
+    BrowserRefreshBuild::Result waitForResult(BrowserRefreshBuild& build)
     {
         while (true) {
-            if (auto contents = build.takeContents()) {
-                return std::move(*contents);
+            if (auto result = build.takeResult()) {
+                return std::move(*result);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -48,18 +50,20 @@ TEST(BrowserRefreshBuildTest, aNewerListReplacesTheOneStillBuilt)
     build.start(request({makeResource("new", "x/y")}));
     EXPECT_TRUE(build.isBusy());
 
-    auto contents = waitForContents(build);
+    auto result = waitForResult(build);
+    auto const& contents = result.contents;
 
     EXPECT_FALSE(build.isBusy());
+    EXPECT_FALSE(result.failure);
     EXPECT_EQ(std::vector<std::string>{"new"}, idsOf(contents.at(PublicSimulations).rawTOs));
     EXPECT_EQ(2u, contents.at(PublicSimulations).treeTOs.size()) << "the folder and the resource";
     EXPECT_TRUE(contents.at(FeaturedSimulations).rawTOs.empty());
-    EXPECT_EQ(std::nullopt, build.takeContents()) << "taken once";
+    EXPECT_FALSE(build.takeResult().has_value()) << "taken once";
 
     build.start(request(longList));
     build.stop();
     EXPECT_FALSE(build.isBusy());
-    EXPECT_EQ(std::nullopt, build.takeContents()) << "a stopped build leaves nothing";
+    EXPECT_FALSE(build.takeResult().has_value()) << "a stopped build leaves nothing";
 }
 
 // A sort, filter or fold set while the trees were built applies to the new records as well; otherwise the built
@@ -81,3 +85,28 @@ TEST(BrowserRefreshBuildTest, contentBuiltElsewhereFollowsSettingsChangedMeanwhi
     ASSERT_EQ(2u, workspace.treeTOs.size()) << "the folder and the one resource that passes the filter";
     EXPECT_EQ("2", workspace.treeTOs[1]->getLeaf().rawTO->id);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The rows of a long list that find no memory end the build with the failure, not the program; a list that fits is
+// built afterwards. An operator new that finds no memory ends a process under AddressSanitizer.
+TEST(BrowserRefreshBuildTest, aListWithoutMemoryForItsTreeEndsTheBuildWithTheFailure)
+{
+    auto rawTOs = makeDeepList(60'000);
+    BrowserRefreshBuild build;
+    BrowserRefreshBuild::Result result;
+    {
+        // A million rows take about 100 MiB.
+        AddressSpaceCap cap(size_t(48) << 20);
+        build.start({{PublicSimulations, {.rawTOs = rawTOs, .settings = {}}}});
+        result = waitForResult(build);
+    }
+    ASSERT_TRUE(result.failure);
+    EXPECT_THROW(std::rethrow_exception(result.failure), std::bad_alloc);
+    EXPECT_TRUE(result.contents.empty());
+
+    build.start({{PublicSimulations, {.rawTOs = {rawTOs.front()}, .settings = {}}}});
+    result = waitForResult(build);
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(17u, result.contents.at(PublicSimulations).treeTOs.size());
+}
+#endif

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "AddressSpaceCap.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Gui/Browser/BrowserWidgetHelper.h"
@@ -194,6 +195,45 @@ TEST_F(BrowserRefreshTest, failedRefreshLeavesTheDataAndReportsOnlyWhenAsked)
         EXPECT_EQ(std::nullopt, controller().getRefreshError());
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A list whose trees find no memory while they are built leaves the lists as they were and says why, in the dialog
+// and in the status. An operator new that finds no memory ends a process under AddressSanitizer.
+TEST_F(BrowserRefreshTest, aListWithoutMemoryForItsTreesKeepsTheListsAndSaysWhy)
+{
+    refreshAndWait();
+    auto const rowsBefore = data()->getWorkspace(PublicSimulations).treeTOs;
+    std::string deepList = "[";
+    for (int record = 0; record < 30'000; ++record) {
+        std::string name;
+        for (int level = 0; level < 16; ++level) {
+            name += "record " + std::to_string(record) + " level " + std::to_string(level) + "/";
+        }
+        deepList += std::string(record == 0 ? "" : ",") + R"({"id": "deep )" + std::to_string(record) + R"(", "userName": "bob", "simulationName": ")" + name
+            + R"(world", "timestamp": "2026-12-02 10:00:00", "likesByType": [], "numDownloads": 0, "workspace": 0, "type": 0,
+            "version": "5.0.0", "description": "", "width": 100, "height": 50, "particles": 10, "contentSize": 2048})";
+    }
+    _server.setReply("/getversionedsimulationlist", {.body = deepList + "]"});
+
+    controller().refresh(true);
+    ASSERT_TRUE(processUntil([] { return controller().getTreeBuildProgress().has_value(); }));
+    {
+        // Half a million rows take about 50 MiB.
+        AddressSpaceCap cap(size_t(24) << 20);
+        ASSERT_TRUE(processUntil([] { return !controller().isBusy(); }));
+    }
+
+    std::string const message = "The list of the server could not be shown: there was not enough memory for it. The previous list is kept.";
+    EXPECT_EQ(std::vector<std::string>{"Error: " + message}, _shownErrors);
+    EXPECT_EQ(std::optional<std::string>(message), controller().getRefreshError());
+    EXPECT_EQ((std::vector<std::string>{"17", "18"}), idsOf(PublicSimulations));
+    EXPECT_EQ(rowsBefore, data()->getWorkspace(PublicSimulations).treeTOs);
+
+    refreshAndWait();
+    EXPECT_EQ(30'000u, idsOf(PublicSimulations).size()) << "with the memory, the list is taken";
+    EXPECT_EQ(std::nullopt, controller().getRefreshError());
+}
+#endif
 
 TEST_F(BrowserRefreshTest, twoRefreshesAreBothSentAndTheLastAnswerWins)
 {

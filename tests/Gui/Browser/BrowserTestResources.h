@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Network/NetworkResourceRawTO.h"
 
@@ -19,5 +20,20 @@ inline NetworkResourceRawTO makeResource(
     result->userName = userName;
     result->resourceType = type;
     result->timestamp = "2026-12-01 10:00:00";
+    return result;
+}
+
+// Records whose names lie 16 folders deep, all in the folder "all": the tree has that folder and 16 rows per record,
+// of about 100 bytes each.
+inline std::vector<NetworkResourceRawTO> makeDeepList(int numRecords)
+{
+    std::vector<NetworkResourceRawTO> result;
+    for (int record = 0; record < numRecords; ++record) {
+        std::string name = "all/";
+        for (int level = 1; level < 16; ++level) {
+            name += "record " + std::to_string(record) + " level " + std::to_string(level) + "/";
+        }
+        result.emplace_back(makeResource(std::to_string(record), name + "world"));
+    }
     return result;
 }
