@@ -7,6 +7,7 @@
 #include "Base/KivoException.h"
 #include "Engine/Impl/DescConverterService.h"
 #include "Engine/Impl/GpuDeviceSelection.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
 
@@ -350,11 +351,15 @@ uint64_t EngineWorker::calcTimesteps(uint64_t count, std::function<bool()> const
     try {
         computed = _gpuFacade->calcTimestep(count, true, isStopRequested);
     } catch (...) {
+        if (!isShortageThatKeptTheWorld(std::current_exception())) {
+            throw;
+        }
         // A run that a caller drives, as a video recording does, stops as the worker's own run would.
-        if (_isRunning && isShortageThatKeptTheWorld(std::current_exception())) {
+        if (_isRunning) {
             stopRunForMemory();
         }
-        throw;
+        // The caller shows this to a person: the runtime's own text names its error code, not what is kept.
+        throw CudaMemoryAllocationException(RunStoppedForMemory::describe(_gpuFacade->getCurrentTimestep()));
     }
     if (_isRunning) {
         measureTps(computed);

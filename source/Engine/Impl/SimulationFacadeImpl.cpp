@@ -40,7 +40,7 @@ void _SimulationFacadeImpl::newSimulation(uint64_t timestep, IntVector2D const& 
 
 ContentDesc _SimulationFacadeImpl::getSimulationData()
 {
-    return _worker.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
+    return read([&] { return _worker.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10}); });
 }
 
 ContentDesc _SimulationFacadeImpl::getSimulationDataAndClose()
@@ -95,7 +95,7 @@ void _SimulationFacadeImpl::replaceSelectedObjects(ContentDesc const& content)
 ContentDesc _SimulationFacadeImpl::getSelectedSimulationData(bool includeClusters)
 {
     updateSelection();
-    return _worker.getSelectedSimulationData(includeClusters);
+    return read([&] { return _worker.getSelectedSimulationData(includeClusters); });
 }
 
 ContentDesc _SimulationFacadeImpl::getInspectedSimulationData(std::vector<uint64_t> const& ids)
@@ -103,7 +103,7 @@ ContentDesc _SimulationFacadeImpl::getInspectedSimulationData(std::vector<uint64
     if (ids.size() > MAX_INSPECTED_ENTITIES) {
         return {};
     }
-    return _worker.getInspectedSimulationData(ids);
+    return read([&] { return _worker.getInspectedSimulationData(ids); });
 }
 
 void _SimulationFacadeImpl::removeSelectedObjects(bool includeClusters)
@@ -484,12 +484,12 @@ DataTO _SimulationFacadeImpl::convertWithNewIds(_SimulationCudaFacade& gpuFacade
     return DescConverterService::get().convertContentDescToTO(contentWithNewIds);
 }
 
-void _SimulationFacadeImpl::refuseEditForMemory(std::string const& cause)
+void _SimulationFacadeImpl::refuseForMemory(char const* what, char const* message, std::string const& cause)
 {
     // A device that failed took the world with it: that is no refusal, and the error check has said so.
     if (CudaErrorState::get()) {
         throw;
     }
-    LoggingService::get()->log(LogPriority::Important, "an edit of the world was refused for memory: " + cause);
-    throw CudaMemoryAllocationException(EditMemoryShortageMessage);
+    LoggingService::get()->log(LogPriority::Important, std::string(what) + " of the world was refused for memory: " + cause);
+    throw CudaMemoryAllocationException(message);
 }

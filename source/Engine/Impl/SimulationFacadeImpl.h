@@ -134,15 +134,27 @@ private:
     auto edited(Operation const& operation)
     {
         AccessGuard guard(_worker);
+        return refusingShortage("an edit", EditMemoryShortageMessage, [&] { return operation(*_worker.getGpuFacade()); });
+    }
+    // Runs a read of the world: a lack of memory in it, for the transfer buffers or the descriptions, is refused
+    // with ReadMemoryShortageMessage.
+    template <typename Read>
+    auto read(Read const& reading)
+    {
+        return refusingShortage("a read", ReadMemoryShortageMessage, reading);
+    }
+    template <typename Call>
+    static auto refusingShortage(char const* what, char const* message, Call const& call)
+    {
         try {
-            return operation(*_worker.getGpuFacade());
+            return call();
         } catch (std::bad_alloc const&) {
-            refuseEditForMemory("the main memory ran out");
+            refuseForMemory(what, message, "the main memory ran out");
         } catch (CudaMemoryAllocationException const&) {
-            refuseEditForMemory("the device memory ran out");
+            refuseForMemory(what, message, "the device memory ran out");
         }
     }
-    [[noreturn]] static void refuseEditForMemory(std::string const& cause);
+    [[noreturn]] static void refuseForMemory(char const* what, char const* message, std::string const& cause);
     // A copy of the content with ids past those in the world, as transfer objects.
     DataTO convertWithNewIds(_SimulationCudaFacade& gpuFacade, ContentDesc const& content);
     _SimulationCudaFacade& requireGpuFacade() const;

@@ -62,11 +62,13 @@ void SimulationFlashbackService::loadFlashback()
 void SimulationFlashbackService::stepForward()
 {
     clearHistoryIfSessionChanged();
-    _history.push_back(takeSnapshot());
+    // Kept only once the step is made: a step that finds no memory leaves nothing to step back to.
+    auto snapshot = takeSnapshot();
+    SimulationFacade::get()->calcTimesteps(1);
+    _history.push_back(std::move(snapshot));
     if (_history.size() > MaxHistorySize) {
         _history.pop_front();
     }
-    SimulationFacade::get()->calcTimesteps(1);
 }
 
 bool SimulationFlashbackService::canStepBackward()

@@ -33,6 +33,9 @@ public:
     // room for the content is made before anything in the world changes, so the world, the selection included, is
     // then as it was; the runtime's own text goes to the log.
     static constexpr char const* EditMemoryShortageMessage = "The world could not be changed: there was not enough memory for it. The world is kept as it was.";
+    // What a read of the world says when the memory for its copy ran short.
+    static constexpr char const* ReadMemoryShortageMessage =
+        "The world could not be read: there was not enough memory for a copy of it. The world is kept as it was.";
 
     virtual ~_SimulationFacade() = default;
 

@@ -1,6 +1,7 @@
 #include "LongWorkController.h"
 
 #include <chrono>
+#include <new>
 #include <utility>
 
 #include "Base/LoggingService.h"
@@ -78,6 +79,8 @@ void LongWorkController::runOnThread(Work const& work)
     std::optional<std::string> error;
     try {
         work(_progress);
+    } catch (std::bad_alloc const&) {
+        error = "The work could not be completed: there was not enough memory for it.";
     } catch (std::exception const& exception) {
         error = exception.what();
     } catch (...) {

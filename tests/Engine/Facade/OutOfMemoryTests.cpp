@@ -14,6 +14,7 @@
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 #include "Engine/Impl/TOProvider.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "FacadeTestWorld.h"
 #include "GpuRuntime/CudaErrorCheck.h"
@@ -179,15 +180,44 @@ TEST_F(TimestepShortageTests, aCalculationWhoseTimeStepFindsNoMemoryThrowsAndKee
     _facade->setSimulationData(seeds);
     limitDeviceMemoryToWhatIsHeld();
 
-    EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
+    std::string told;
+    try {
+        _facade->calcTimesteps(1000);
+    } catch (CudaMemoryAllocationException const& exception) {
+        told = exception.what();
+    }
 
     auto const stoppedAt = _facade->getCurrentTimestep();
     EXPECT_GT(stoppedAt, 0u);
     EXPECT_LT(stoppedAt, 1000u);
+    EXPECT_EQ(RunStoppedForMemory::describe(stoppedAt), told) << "in words, not the runtime's";
     EXPECT_EQ(std::nullopt, _facade->getRunStoppedForMemory()) << "the caller was told";
     expectWorldKeptAt(stoppedAt, seeds._objects.size());
     _facade->calcTimesteps(10);
     EXPECT_EQ(stoppedAt + 10, _facade->getCurrentTimestep());
+}
+
+// The window's single step keeps a copy of the world for a step back before it: the copy or the step that finds
+// no memory is told in words, and no step back to the same world is left behind.
+TEST_F(TimestepShortageTests, aSingleStepWithoutMemoryIsToldInWordsAndLeavesNoStepBack)
+{
+    _facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+    limitDeviceMemoryToWhatIsHeld();
+    EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
+    auto const stoppedAt = _facade->getCurrentTimestep();
+    auto& flashbacks = SimulationFlashbackService::get();
+    flashbacks.clearHistory();
+
+    std::string told;
+    try {
+        flashbacks.stepForward();
+    } catch (CudaMemoryAllocationException const& exception) {
+        told = exception.what();
+    }
+
+    EXPECT_TRUE(told == _SimulationFacade::ReadMemoryShortageMessage || told == RunStoppedForMemory::describe(stoppedAt)) << told;
+    EXPECT_FALSE(flashbacks.canStepBackward());
+    EXPECT_EQ(stoppedAt, _facade->getCurrentTimestep());
 }
 
 // The read for the save that ends a session gives back the spare arrays and the scratch heap first: it finds room

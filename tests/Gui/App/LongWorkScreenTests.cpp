@@ -1,6 +1,7 @@
 #include <csignal>
 #include <filesystem>
 #include <future>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +144,12 @@ TEST_F(LongWorkScreenTests, workThatEndsWithinTheWaitShowsNoScreenAndAFailureRea
     ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
     EXPECT_EQ(1, _ends);
     EXPECT_EQ(std::optional<std::string>("the world could not be rebuilt"), _error);
+
+    startHeldWork([] { throw std::bad_alloc(); });
+    runFrames(3);
+    release();
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+    EXPECT_EQ(std::optional<std::string>("The work could not be completed: there was not enough memory for it."), _error) << "never the library's text";
 }
 
 // Work asked for meanwhile, as a world read while a flashback is made, follows in the order asked.
