@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "Apps/Kivo-cli/ConsoleOutput.h"
+#include "Base/AllocatorBounds.h"
 #include "Base/CrashLogger.h"
 #include "Base/FileLogger.h"
 #include "Base/KivoException.h"
@@ -25,6 +26,7 @@ namespace
 
 int main(int argc, char** argv)
 {
+    AllocatorBounds::boundArenas();
     ConsoleStream::takeOverStandardStreams();
     auto fileLogger = std::make_shared<_FileLogger>();
     auto crashLogger = std::make_shared<_CrashLogger>();
