@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/check-includes.sh
+bash scripts/check-thread-starts.sh
 bash scripts/check-format.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"

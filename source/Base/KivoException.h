@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // The program's exception: the message plus the call stack of the place that built it. Copies keep the
 // stack of the origin, so an error stored on one thread and rethrown on another still shows where it began.
@@ -29,6 +30,22 @@ class InitialCheckException : public KivoException
 {
 public:
     using KivoException::KivoException;
+};
+
+// Thrown where work that cannot go without a thread of its own got none from the system; the subject names the
+// thread ("the engine").
+class NoThreadException : public KivoException
+{
+public:
+    NoThreadException(std::string const& message, std::string subject)
+        : KivoException(message)
+        , _subject(std::move(subject))
+    {}
+
+    std::string const& getSubject() const { return _subject; }
+
+private:
+    std::string _subject;
 };
 
 #define CHECK(expression) \

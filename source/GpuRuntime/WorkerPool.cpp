@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <immintrin.h>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "Base/LoggingService.h"
 
 namespace
 {
+    // A helper runs blocks on the fibers' stacks of 64 KiB, or as plain calls of the same kernels on its own
+    // stack: far less than the 8 MiB of the system's default, which one helper per core would reserve in vain.
+    constexpr size_t HelperStackBytes = 2 * 1024 * 1024;
+
     // Long enough to bridge the host work between the launches of a time step, short enough not to burn
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
@@ -50,11 +59,25 @@ WorkerPool::WorkerPool(int numWorkers, HostLoadReader readLoad)
     , _activeWorkerPolicy(numWorkers)
     , _numActiveWorkers(static_cast<unsigned int>(numWorkers))
 {
-    // A helper that cannot be started (no memory for its stack) fails the pool; the started ones must end
-    // first, as a running thread may not be destroyed.
+    // The pool runs with the helpers that the system gave: the launcher alone runs every block if need be. The
+    // started helpers must end before a failure leaves, as a running thread may not be destroyed.
     try {
+        _helpers.reserve(static_cast<size_t>(numWorkers - 1));
         for (int index = 1; index < numWorkers; ++index) {
-            _helpers.emplace_back([this, index] { runHelper(index); });
+            WorkerThread helper(HelperStackBytes);
+            if (!helper.start([this, index] { runHelper(index); })) {
+                break;
+            }
+            _helpers.emplace_back(std::move(helper));
+        }
+        auto const numStarted = getNumWorkers();
+        if (numStarted < numWorkers) {
+            _activeWorkerPolicy = ActiveWorkerPolicy(numStarted);
+            _numActiveWorkers.store(static_cast<unsigned int>(numStarted));
+            LoggingService::get()->log(
+                LogPriority::Important,
+                "GPU runtime: " + std::to_string(numStarted) + " of " + std::to_string(numWorkers)
+                    + " worker threads run: " + WorkerThread::describeNoThread("the others"));
         }
     } catch (...) {
         stopHelpers();
@@ -74,9 +97,7 @@ void WorkerPool::stopHelpers()
     _generation.notify_all();
     _numActiveWorkers.store(static_cast<unsigned int>(getNumWorkers()));
     _numActiveWorkers.notify_all();
-    for (auto& helper : _helpers) {
-        helper.join();
-    }
+    _helpers.clear();
 }
 
 std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)

@@ -6,8 +6,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
+
+#include "Base/WorkerThread.h"
 
 #include "ActiveWorkerPolicy.h"
 #include "BlockExecutor.h"
@@ -88,7 +89,7 @@ private:
     void runBatch(BlockExecutor& executor, BlockRange blocks);
     uint32_t waitForNextLaunch(uint32_t seenGeneration);
 
-    std::vector<std::thread> _helpers;
+    std::vector<WorkerThread> _helpers;
     std::unique_ptr<ShareSlot[]> _slots;  // slot 0 is the launcher's
 
     // Written by the launcher before the slots hand out the launch's blocks; read by a worker only after it

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Base/FreedMemory.h"
+#include "Base/KivoException.h"
 
 namespace
 {
@@ -50,7 +51,8 @@ McpAnswerDelivery::McpAnswerDelivery(McpDeliveryLimits const& limits)
     : _limits(limits)
 {
     if (!_thread.start([this] { run(); })) {
-        throw std::bad_alloc();
+        std::string const subject = "the delivery of its answers";
+        throw NoThreadException("The MCP server could not start: " + WorkerThread::describeNoThread(subject) + ".", subject);
     }
 }
 

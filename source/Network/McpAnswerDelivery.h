@@ -13,7 +13,7 @@
 
 #include "McpAnswerText.h"
 #include "McpRequestMemory.h"
-#include "McpThread.h"
+#include "McpThreadStack.h"
 #include "McpWakeEvent.h"
 #include "Network/McpCallCancellation.h"
 
@@ -140,5 +140,5 @@ private:
     size_t _reservedBytes = 0;
     uint64_t _bytesSinceMemoryReturn = 0;
     bool _stopping = false;
-    McpThread _thread;
+    WorkerThread _thread{McpThreadStack::Bytes};
 };

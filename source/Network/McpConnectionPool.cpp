@@ -55,7 +55,7 @@ bool McpConnectionPool::startThread()
         return false;
     }
     try {
-        _threads.emplace_back();
+        _threads.emplace_back(McpThreadStack::Bytes);
     } catch (std::bad_alloc const&) {
         return false;
     }
@@ -86,7 +86,7 @@ size_t McpConnectionPool::getThreadCount() const
 
 void McpConnectionPool::joinEnded()
 {
-    std::list<McpThread> ended;
+    std::list<WorkerThread> ended;
     {
         std::lock_guard lock(_mutex);
         ended.swap(_endedThreads);

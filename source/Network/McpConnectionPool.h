@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "McpAddressSpaceRoom.h"
-#include "McpThread.h"
+#include "McpThreadStack.h"
 
 // Serves the requests of the MCP endpoint that have arrived whole on threads of their own, up to a bound; a
 // request beyond the bound waits for a thread that becomes free. Those queued ahead are taken first, so that a
@@ -44,7 +44,7 @@ public:
     size_t getThreadCount() const;
 
 private:
-    using ThreadEntry = std::list<McpThread>::iterator;
+    using ThreadEntry = std::list<WorkerThread>::iterator;
 
     bool add(std::function<void()>& task, bool ahead);
     bool startThread();
@@ -58,8 +58,8 @@ private:
     std::condition_variable _threadEnded;
     std::deque<std::function<void()>> _tasksAhead;
     std::deque<std::function<void()>> _tasks;
-    std::list<McpThread> _threads;
-    std::list<McpThread> _endedThreads;  // to be joined; a thread moves itself here as it ends
+    std::list<WorkerThread> _threads;
+    std::list<WorkerThread> _endedThreads;  // to be joined; a thread moves itself here as it ends
     size_t _idleThreads = 0;
     bool _shuttingDown = false;
 };

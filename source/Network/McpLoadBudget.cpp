@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "McpThread.h"
+#include "McpThreadStack.h"
 
 namespace
 {
@@ -19,7 +19,7 @@ namespace
 
 uint64_t McpLoadBudget::getMemoryBytes() const
 {
-    return uint64_t(getMaxThreads()) * McpThread::AddressSpaceBytes + uint64_t(maxConnections) * ConnectionBytes + maxWaitingAnswerBytes + maxRequestBytes;
+    return uint64_t(getMaxThreads()) * McpThreadStack::AddressSpaceBytes + uint64_t(maxConnections) * ConnectionBytes + maxWaitingAnswerBytes + maxRequestBytes;
 }
 
 McpLoadBudget McpLoadBudget::fit(McpLoadBudget const& wanted, std::optional<uint64_t> availableBytes)

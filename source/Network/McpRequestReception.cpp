@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "Base/KivoException.h"
 #include "McpMemoryShortage.h"
 
 namespace
@@ -44,7 +45,8 @@ McpRequestReception::McpRequestReception(
     , _readBuffer(ReadChunkBytes)
 {
     if (!_thread.start([this] { run(); })) {
-        throw std::bad_alloc();
+        std::string const subject = "the reception of its requests";
+        throw NoThreadException("The MCP server could not start: " + WorkerThread::describeNoThread(subject) + ".", subject);
     }
 }
 

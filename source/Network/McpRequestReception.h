@@ -11,7 +11,7 @@
 
 #include "McpRequestFraming.h"
 #include "McpRequestMemory.h"
-#include "McpThread.h"
+#include "McpThreadStack.h"
 #include "McpWakeEvent.h"
 
 struct McpReceptionLimits
@@ -131,5 +131,5 @@ private:
     std::vector<Arrival> _waitingArrivals;    // the next turn's, kept for their room
     std::vector<struct pollfd> _pollEntries;  // the wake event's, then one for each arrival
     std::vector<char> _readBuffer;
-    McpThread _thread;
+    WorkerThread _thread{McpThreadStack::Bytes};
 };

@@ -11,7 +11,9 @@
 
 #include <httplib.h>
 
+#include "Base/AllocatorBounds.h"
 #include "Base/AvailableMemory.h"
+#include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/OpenFiles.h"
 #include "Base/StringHelper.h"
@@ -19,7 +21,6 @@
 #include "McpAnswerDelivery.h"
 #include "McpConnectionPool.h"
 #include "McpLoadBudget.h"
-#include "McpMemoryReturn.h"
 #include "McpMemoryShortage.h"
 #include "McpProtocol.h"
 #include "McpRequestMemory.h"
@@ -441,7 +442,8 @@ McpServer::~McpServer()
 bool McpServer::start(int port)
 {
     stop();
-    McpMemoryReturn::keepFreedMemoryShort();
+    _startFailure = "there was not enough memory for its threads";
+    AllocatorBounds::keepFreedMemoryShort();
     auto const availableBytes = readAvailableMemory();
     auto const wantedRequestBytes = availableBytes ? std::min<size_t>(_loadLimits.maxRequestBytes, *availableBytes / AvailableMemoryShareOfRequests)
                                                    : _loadLimits.maxRequestBytes;
@@ -483,6 +485,10 @@ bool McpServer::start(int port)
             getAddressSpaceReserve());
     } catch (std::bad_alloc const&) {
         McpMemoryShortage::log("The server could not start: there was not enough memory for its threads.");
+        return false;
+    } catch (NoThreadException const& noThread) {
+        _startFailure = WorkerThread::describeNoThread(noThread.getSubject());
+        McpMemoryShortage::log(noThread.what());
         return false;
     }
     if (budget.getMemoryBytes() < wanted.getMemoryBytes()) {
@@ -587,6 +593,7 @@ bool McpServer::start(int port)
     server->Get(EndpointPath, methodNotAllowed);
     server->Delete(EndpointPath, methodNotAllowed);
 
+    _startFailure = port != 0 ? "port " + std::to_string(port) + " is not available" : "no port is available";
     if (port != 0) {
         if (!server->bind_to_port(BindAddress, port)) {
             return false;
@@ -602,11 +609,13 @@ bool McpServer::start(int port)
     _port = port;
     _server = std::move(server);
     if (!_thread.start([server = _server.get()] { server->listen_after_bind(); })) {
-        McpMemoryShortage::log("The server could not start: there was not enough memory for its threads.");
+        _startFailure = WorkerThread::describeNoThread("its listener");
+        McpMemoryShortage::log("The server could not start: " + _startFailure + ".");
         _server.reset();
         _port = 0;
         return false;
     }
+    _startFailure.clear();
 
     for (int check = 0; check < StartupChecks && !_server->is_running(); ++check) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -10,7 +10,7 @@
 
 #include "McpAnswerText.h"
 #include "McpRunningCalls.h"
-#include "McpThread.h"
+#include "McpThreadStack.h"
 #include "Network/McpTool.h"
 
 class McpAnswerDelivery;
@@ -91,6 +91,8 @@ public:
 
     // Port 0 binds a free port chosen by the system. Stops a running server first.
     bool start(int port);
+    // Why the last start failed, in words that follow "could not be started because"; empty after a success.
+    std::string const& getStartFailure() const { return _startFailure; }
     void stop();
     int getPort() const;
 
@@ -178,6 +180,7 @@ private:
     McpLoadLimits _servedLoadLimits;  // as fitted by the last start
     mutable McpRunningCalls _runningCalls;
     std::unique_ptr<httplib::Server> _server;
-    McpThread _thread;
+    WorkerThread _thread{McpThreadStack::Bytes};
     int _port = 0;
+    std::string _startFailure;
 };

@@ -6,7 +6,6 @@
 #include <random>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 #include <boost/json.hpp>
@@ -14,9 +13,11 @@
 #include <httplib.h>
 
 #include "Base/GlobalSettings.h"
+#include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "Base/StringHelper.h"
+#include "Base/WorkerThread.h"
 
 #include "NetworkAttempt.h"
 #include "NetworkNoReplyError.h"
@@ -44,9 +45,8 @@ namespace
         if (dynamic_cast<std::bad_alloc const*>(&error)) {
             return "there was not enough memory to take in the reply";
         }
-        auto systemError = dynamic_cast<std::system_error const*>(&error);
-        if (systemError && systemError->code() == std::errc::resource_unavailable_try_again) {
-            return "there was not enough memory to start the request";
+        if (auto noThread = dynamic_cast<NoThreadException const*>(&error)) {
+            return WorkerThread::describeNoThread(noThread->getSubject());
         }
         return std::nullopt;
     }
@@ -389,6 +389,9 @@ NetworkOutcome NetworkService::failed(std::exception const& error) const
     if (auto noReply = dynamic_cast<NetworkNoReplyError const*>(&error)) {
         result.kind = noReply->getOutcome();
         result.replyFault = noReply->getReplyFault();
+    } else if (dynamic_cast<NoThreadException const*>(&error)) {
+        result.kind = NetworkOutcomeKind::NotReached;
+        result.replyFault = *describeShortage(error);
     } else if (auto redirection = dynamic_cast<NetworkRedirectionError const*>(&error)) {
         result.kind = NetworkOutcomeKind::Redirected;
         result.redirectionTarget = redirection->getLocation();

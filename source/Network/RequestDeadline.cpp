@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
+
+#include "Base/KivoException.h"
 
 #include <httplib.h>
 
@@ -18,12 +21,16 @@ RequestDeadline::RequestDeadline(std::chrono::milliseconds allowance, uint64_t m
     , _allowance(allowance)
     , _minBytesPerSecond(std::max<uint64_t>(minBytesPerSecond, 1))
     , _sockets(std::make_shared<Sockets>())
-    , _watchdog([this](std::stop_token stopToken) { watchUntilExpired(stopToken); })
-{}
+{
+    if (!_watchdog.start([this, stopToken = _stopWatching.get_token()] { watchUntilExpired(stopToken); })) {
+        std::string const subject = "the request's time limit";
+        throw NoThreadException("The request was not sent: " + WorkerThread::describeNoThread(subject) + ".", subject);
+    }
+}
 
 RequestDeadline::~RequestDeadline()
 {
-    _watchdog.request_stop();
+    _stopWatching.request_stop();
     _watchdog.join();
     endAttempt();
     std::lock_guard lock(_sockets->mutex);

@@ -7,8 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
-#include <thread>
 #include <vector>
+
+#include "Base/WorkerThread.h"
 
 namespace httplib
 {
@@ -22,6 +23,7 @@ namespace httplib
 class RequestDeadline
 {
 public:
+    // Throws NoThreadException where the system gives no thread for the watchdog: the request does not start.
     RequestDeadline(std::chrono::milliseconds allowance, uint64_t minBytesPerSecond);
     ~RequestDeadline();
 
@@ -37,6 +39,9 @@ public:
     std::chrono::milliseconds getElapsed() const;
 
 private:
+    // The watchdog only waits and shuts sockets down.
+    static size_t constexpr WatchdogStackBytes = 256 * 1024;
+
     // Shared with the socket callbacks of the clients, which may outlive this object.
     struct Sockets
     {
@@ -57,5 +62,6 @@ private:
 
     std::mutex _watchMutex;
     std::condition_variable_any _watchCondition;
-    std::jthread _watchdog;  // last: started when all else is set up
+    std::stop_source _stopWatching;
+    WorkerThread _watchdog{WatchdogStackBytes};  // last: started when all else is set up
 };

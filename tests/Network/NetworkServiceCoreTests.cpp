@@ -1,10 +1,13 @@
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
 #include "Base/Resources.h"
+#include "ThreadStartRefusal.h"
 
 #include "NetworkTestSupport.h"
 
@@ -164,6 +167,25 @@ TEST_F(NetworkServiceCoreTest, failedConnectionThrowsErrorConnectingToTheServer)
     } catch (std::runtime_error const& exception) {
         EXPECT_STREQ("Error connecting to the server.", exception.what());
     }
+}
+
+// The watchdog of a request's time limit is a thread of its own: without it the request is not sent, and the
+// outcome says so in words. Run in a process of its own, which the system then gives no thread.
+TEST_F(NetworkServiceCoreTest, aRequestThatFindsNoThreadForItsTimeLimitIsNotSentAndSaysWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto const sendWithoutThreads = [this] {
+        refuseThreadStarts();
+        auto const outcome = service().createUser("ann", "pw1", "ann@example.org");
+        std::fprintf(stderr, "%s\n", outcome.describeUnanswered("the server").c_str());
+        auto const notSent = outcome.kind == NetworkOutcomeKind::NotReached && _server.getRequests().empty();
+        service().setServerAddress(unreachableAddress());
+        std::exit(notSent ? 0 : 1);
+    };
+    EXPECT_EXIT(
+        sendWithoutThreads(),
+        ::testing::ExitedWithCode(0),
+        "the server could not be reached \\(the system gave no thread for the request's time limit \\(not enough memory or address space");
 }
 
 TEST_F(NetworkServiceCoreTest, serverWhoseCertificateTheBundleDoesNotVouchForIsRefused)

@@ -17,6 +17,7 @@
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/StringHelper.h"
+#include "Base/WorkerThread.h"
 #include "ConsoleUi/CloseSignals.h"
 #include "ConsoleUi/ConsoleStatusPanel.h"
 #include "ConsoleUi/ConsoleStyle.h"
@@ -342,6 +343,9 @@ namespace
         if (serverSession->isLoggedIn()) {
             ConsoleOutput::printItem("user", arguments.user, NetworkService::get().getServerAddress());
         }
+        if (auto const& reportRefusal = serverSession->getReportRefusal()) {
+            ConsoleOutput::printInfo(*reportRefusal);
+        }
 
         auto isUploadConfigured = !arguments.uploadName.empty() || arguments.uploadIntervalMinutes.has_value();
         if (isUploadConfigured) {
@@ -469,6 +473,9 @@ int CliProgram::run(int argc, char** argv)
         return runSteps(argc, argv);
     } catch (MemoryShortage const& shortage) {
         ConsoleOutput::reportError(shortage.what());
+        return ExitCodes::Failure;
+    } catch (NoThreadException const& noThread) {
+        ConsoleOutput::reportError("kivo-cli could not start: " + WorkerThread::describeNoThread(noThread.getSubject()) + ".");
         return ExitCodes::Failure;
     }
 }

@@ -33,7 +33,7 @@ McpSession::McpSession(ConsoleStatusPanel& panel, int port)
     auto tools = McpToolsFacade::get();
     tools->init(*this);
     if (!tools->startServer(port)) {
-        _startError = "The MCP server could not be started because port " + std::to_string(port) + " is not available.";
+        _startError = "The MCP server could not be started because " + tools->getServerStartFailure() + ".";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Apps/Kivo-cli/ConsoleOutput.h"
+#include "Base/AllocatorBounds.h"
 #include "Base/CrashLogger.h"
 #include "Base/FileLogger.h"
 #include "Base/KivoException.h"
@@ -27,6 +28,7 @@ namespace
 
 int ProgramMain::run(int argc, char** argv)
 {
+    AllocatorBounds::boundArenas();
     ConsoleStream::takeOverStandardStreams();
     auto fileLogger = std::make_shared<_FileLogger>();
     auto crashLogger = std::make_shared<_CrashLogger>();

@@ -50,20 +50,23 @@ ServerSession::ServerSession(
         return;
     }
 
-    _reportThread = std::jthread([this, countAsActive, reportInterval](std::stop_token stopToken) { reportLoop(stopToken, countAsActive, reportInterval); });
+    auto const started = _reportThread.start(
+        [this, countAsActive, reportInterval, stopToken = _stopReports.get_token()] { reportLoop(stopToken, countAsActive, reportInterval); });
+    if (!started) {
+        _reportRefusal = "The login is not refreshed and kivo-cli is not reported as an active simulator: "
+            + WorkerThread::describeNoThread("the reports to the server") + ".";
+    }
 }
 
 ServerSession::~ServerSession()
 {
     // A report under way ends by its deadline; the logout runs meanwhile, so the exit waits for one request
     // deadline at most.
-    _reportThread.request_stop();
+    _stopReports.request_stop();
     if (_loggedIn) {
         NetworkService::get().logout();
     }
-    if (_reportThread.joinable()) {
-        _reportThread.join();
-    }
+    _reportThread.join();
 }
 
 bool ServerSession::isLoggedIn() const

@@ -14,6 +14,7 @@
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "Base/SettingsFile.h"
+#include "Base/WorkerThread.h"
 #include "ConsoleUi/CloseSignals.h"
 #include "ConsoleUi/ConsoleStream.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
@@ -80,6 +81,19 @@ namespace
             logImportant(report);
             return report;
         }
+    }
+
+    // A thread that the program cannot run without is no fault of the program: it ends with the reason alone.
+    int reportNoThread(NoThreadException const& exception)
+    {
+        logImportant(exception.what());
+        auto saved = saveBeforeEnding();
+        auto& console = ConsoleStream::error();
+        console.print("kivo ended: " + WorkerThread::describeNoThread(exception.getSubject()) + ".\n");
+        if (!saved.empty()) {
+            console.print("kivo: " + saved + "\n");
+        }
+        return 1;
     }
 
     int reportError()
@@ -165,6 +179,8 @@ int KivoProgram::run(int argc, char const* const* argv)
     int exitCode = 1;
     try {
         exitCode = runGuarded(arguments);
+    } catch (NoThreadException const& exception) {
+        exitCode = reportNoThread(exception);
     } catch (InitialCheckException const& exception) {
         logImportant("Initial checks failed: " + std::string(exception.what()));
         logImportant("Callstack:\n" + exception.getCallstack());

@@ -1,12 +1,14 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "Base/AllocatorBounds.h"
 #include "ConsoleUi/ConsoleStream.h"
 
 #include "KivoProgram.h"
 
 int main(int argc, char** argv)
 {
+    AllocatorBounds::boundArenas();
     ConsoleStream::takeOverStandardStreams();
     auto exitCode = KivoProgram::run(argc, argv);
     if (exitCode != 0) {

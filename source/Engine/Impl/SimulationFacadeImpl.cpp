@@ -28,7 +28,11 @@ void _SimulationFacadeImpl::newSimulation(uint64_t timestep, IntVector2D const& 
     ParametersValidationService::get().clampToSpec(worldSize, _settings.simulationParameters);
     NumberGenerator::get().setIds({});
     _worker.newSimulation(timestep, _settings);
-    _thread = std::make_unique<std::thread>(&EngineWorker::runThreadLoop, &_worker);
+    if (!_thread.start([this] { _worker.runThreadLoop(); })) {
+        _worker.resetAfterThreadEnd();
+        std::string const subject = "the engine";
+        throw NoThreadException("The world could not be created: " + WorkerThread::describeNoThread(subject) + ".", subject);
+    }
     {
         std::lock_guard lock(_realTimeMutex);
         _realTime = std::chrono::milliseconds(0);
@@ -271,12 +275,11 @@ void _SimulationFacadeImpl::applyCataclysm(int power)
 
 void _SimulationFacadeImpl::closeSimulation()
 {
-    if (!_thread) {
+    if (!_thread.joinable()) {
         return;
     }
     _worker.requestExit();
-    _thread->join();
-    _thread.reset();
+    _thread.join();
     _worker.resetAfterThreadEnd();
     _changed = true;
 }

@@ -7,9 +7,9 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "Base/KivoException.h"
+#include "Base/WorkerThread.h"
 #include "Engine/Impl/EngineWorker.h"
 #include "Engine/Impl/SimulationSettings.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -171,5 +171,5 @@ private:
     std::optional<std::chrono::system_clock::time_point> _realTimeStart;
 
     EngineWorker _worker;
-    std::unique_ptr<std::thread> _thread;
+    WorkerThread _thread;
 };

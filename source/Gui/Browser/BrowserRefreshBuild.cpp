@@ -18,7 +18,7 @@ void BrowserRefreshBuild::start(Request request)
         _numRecords += workspace.rawTOs.size();
     }
     _ended = false;
-    _thread = std::thread([this, request = std::move(request)]() mutable { run(std::move(request)); });
+    _thread.startOrRunHere([this, request = std::move(request)]() mutable { run(std::move(request)); });
 }
 
 void BrowserRefreshBuild::stop()
@@ -43,7 +43,7 @@ void BrowserRefreshBuild::dispose(std::vector<BrowserWorkspaceContent> replaced)
     if (_disposal.joinable()) {
         _disposal.join();
     }
-    _disposal = std::thread([replaced = std::move(replaced)]() mutable {
+    _disposal.startOrRunHere([replaced = std::move(replaced)]() mutable {
         replaced.clear();
         // The lists and trees were freed in many small blocks, which the allocator would otherwise keep for good.
         FreedMemory::handBack();

@@ -8,8 +8,9 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "Base/WorkerThread.h"
 
 #include "BrowserWorkspaceBuild.h"
 
@@ -60,6 +61,7 @@ private:
     uint64_t _numRecords = 0;
     std::atomic<bool> _ended = false;
     std::optional<Result> _result;
-    std::thread _thread;
-    std::thread _disposal;
+    // Where the system gives no thread, the work runs on the caller: the window pauses, nothing is lost.
+    WorkerThread _thread;
+    WorkerThread _disposal;
 };

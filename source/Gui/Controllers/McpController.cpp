@@ -107,9 +107,9 @@ void McpController::setServerEnabled(bool value)
 
 void McpController::tryStartServer()
 {
-    if (!McpToolsFacade::get()->startServer(_port)) {
-        GenericMessageDialog::get().information(
-            "MCP server", "The MCP server could not be started because port " + std::to_string(_port) + " is not available.");
+    auto tools = McpToolsFacade::get();
+    if (!tools->startServer(_port)) {
+        GenericMessageDialog::get().information("MCP server", "The MCP server could not be started because " + tools->getServerStartFailure() + ".");
     }
 }
 

@@ -33,7 +33,7 @@ _VideoWriter::_VideoWriter(std::filesystem::path const& outputPath, IntVector2D 
 {
     std::promise<void> started;
     auto startSignal = started.get_future();
-    _encoderThread = std::thread([this, path = outputPath, size, fps, bitRate, encoderFactory, started = std::move(started)]() mutable {
+    auto const threadStarted = _encoderThread.start([this, path = outputPath, size, fps, bitRate, encoderFactory, started = std::move(started)]() mutable {
         std::unique_ptr<Encoder> encoder;
         try {
             checkVideoFormat(size, fps, bitRate);
@@ -46,6 +46,9 @@ _VideoWriter::_VideoWriter(std::filesystem::path const& outputPath, IntVector2D 
         }
         runEncoder(std::move(encoder));
     });
+    if (!threadStarted) {
+        throw KivoException("The recording could not start: " + WorkerThread::describeNoThread("the video's encoder") + ".");
+    }
     try {
         startSignal.get();
     } catch (...) {

@@ -8,10 +8,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "Base/PictureData.h"
 #include "Base/Vector2D.h"
+#include "Base/WorkerThread.h"
 
 #include "Encoder.h"
 
@@ -51,7 +51,7 @@ private:
     void runEncoder(std::unique_ptr<Encoder> encoder);
 
     std::filesystem::path _outputPath;
-    std::thread _encoderThread;
+    WorkerThread _encoderThread;
 
     // Guards the queue, both flags and the error; every change is followed by notify_all.
     mutable std::mutex _mutex;

@@ -49,7 +49,10 @@ void LongWorkController::process()
     _workEnded = false;
     _error.reset();
     _startNs = readSteadyClockNs();
-    _thread = std::thread([this, work = std::move(queued.work)] { runOnThread(work); });
+    if (!_thread.start([this, work = std::move(queued.work)] { runOnThread(work); })) {
+        refuseForNoThread();
+        return;
+    }
     if (waitForThread(_waitInFrameMs)) {
         end();
         return;
@@ -102,6 +105,17 @@ bool LongWorkController::waitForThread(std::optional<int64_t> timeoutMs)
         return true;
     }
     return _ended.wait_for(lock, std::chrono::milliseconds(*timeoutMs), [this] { return _workEnded; });
+}
+
+// Work that cannot run is refused in words, as its failure would be: nothing of it ran.
+void LongWorkController::refuseForNoThread()
+{
+    auto const error = _description + " did not start: " + WorkerThread::describeNoThread("it") + ".";
+    LoggingService::get()->log(LogPriority::Important, error);
+    auto onEnd = std::exchange(_onEnd, {});
+    if (onEnd) {
+        onEnd(error);
+    }
 }
 
 // The thread is gone before the caller hears of the end, so that the end may start the next work.

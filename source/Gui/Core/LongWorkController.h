@@ -7,7 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+
+#include "Base/WorkerThread.h"
 
 // What long work says of itself while it runs: the step it is at.
 class LongWorkProgress
@@ -30,7 +31,8 @@ class LongWorkController
 {
 public:
     using Work = std::function<void(LongWorkProgress& progress)>;
-    // On the main thread, once the work has ended: empty, or what the work's exception said.
+    // On the main thread, once the work has ended: empty, or what the work's exception said, or, for work that
+    // found no thread to run on and so did not run, why.
     using EndFunction = std::function<void(std::optional<std::string> const& error)>;
 
     // Short enough not to be seen as a stall, long enough that a small world's flashback never shows the screen.
@@ -63,6 +65,7 @@ private:
     void runOnThread(Work const& work);
     bool waitForThread(std::optional<int64_t> timeoutMs);
     void end();
+    void refuseForNoThread();
 
     struct QueuedWork
     {
@@ -77,7 +80,7 @@ private:
     int64_t _startNs = 0;
     int64_t _waitInFrameMs = WaitInFrameMs;
 
-    std::thread _thread;
+    WorkerThread _thread;
     std::mutex _mutex;
     std::condition_variable _ended;
     bool _workEnded = false;

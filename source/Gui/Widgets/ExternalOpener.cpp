@@ -8,11 +8,11 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Base/LoggingService.h"
+#include "Base/WorkerThread.h"
 
 #include "KivoGui.h"
 
@@ -31,6 +31,9 @@ namespace
     {
         return std::any_of(text.begin(), text.end(), [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); });
     }
+
+    // A waiter spawns and waits, nothing deeper.
+    size_t constexpr WaiterStackBytes = 256 * 1024;
 
     // Filled by the waiters of the handler, emptied by the main thread.
     std::mutex failuresMutex;
@@ -72,7 +75,7 @@ namespace
     // An argument vector, never a shell: the link cannot change what is run. The frame does not wait for
     // the handler; a detached waiter reaps it when it ends and records a failure. xdg-open ends with 3 when
     // no program for the link is installed (no web browser, for example).
-    void startDefaultHandler(std::string target)
+    void runDefaultHandler(std::string target)
     {
         std::string program = "xdg-open";
         char* arguments[] = {program.data(), target.data(), nullptr};
@@ -82,16 +85,22 @@ namespace
             addFailure(target, "xdg-open, which hands it to the desktop's default program, is not installed");
             return;
         }
-        std::thread([processId, target] {
-            int status = 0;
-            if (waitpid(processId, &status, 0) != processId || !WIFEXITED(status)) {
-                addFailure(target, "xdg-open did not end normally");
-            } else if (WEXITSTATUS(status) == 3) {
-                addFailure(target, "no program to open it was found");
-            } else if (WEXITSTATUS(status) != 0) {
-                addFailure(target, "xdg-open ended with code " + std::to_string(WEXITSTATUS(status)));
-            }
-        }).detach();
+        int status = 0;
+        if (waitpid(processId, &status, 0) != processId || !WIFEXITED(status)) {
+            addFailure(target, "xdg-open did not end normally");
+        } else if (WEXITSTATUS(status) == 3) {
+            addFailure(target, "no program to open it was found");
+        } else if (WEXITSTATUS(status) != 0) {
+            addFailure(target, "xdg-open ended with code " + std::to_string(WEXITSTATUS(status)));
+        }
+    }
+
+    // The handler starts on its waiter, so that a handler is never left without one to reap it.
+    void startDefaultHandler(std::string const& target)
+    {
+        if (!WorkerThread::startDetached([target] { runDefaultHandler(target); }, WaiterStackBytes)) {
+            addFailure(target, WorkerThread::describeNoThread("starting xdg-open"));
+        }
     }
 
     void logRefused(std::string const& what)

@@ -97,7 +97,8 @@ bool _McpToolsFacadeImpl::startServer(int port)
         _server = std::move(server);
         return true;
     }
-    LoggingService::get()->log(LogPriority::Important, "mcp: could not start server on port " + std::to_string(port));
+    _serverStartFailure = server->getStartFailure();
+    LoggingService::get()->log(LogPriority::Important, "mcp: could not start server on port " + std::to_string(port) + ": " + _serverStartFailure);
     return false;
 }
 

@@ -21,6 +21,7 @@ public:
     void shutdown() override;
 
     bool startServer(int port) override;
+    std::string getServerStartFailure() const override { return _serverStartFailure; }
     void stopServer() override;
     bool isServerRunning() const override;
 
@@ -44,4 +45,5 @@ private:
     std::deque<McpToolCallEntry> _callHistory;
     McpToolExecutor _executor;
     std::unique_ptr<McpServer> _server;
+    std::string _serverStartFailure;
 };

@@ -28,6 +28,8 @@ public:
 
     // Port 0 lets the system pick a free port.
     virtual bool startServer(int port) = 0;
+    // After a failed start: why, in words that follow "could not be started because".
+    virtual std::string getServerStartFailure() const = 0;
     virtual void stopServer() = 0;
     virtual bool isServerRunning() const = 0;
 

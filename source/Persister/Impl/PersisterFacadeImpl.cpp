@@ -3,6 +3,12 @@
 #include <stdexcept>
 
 #include "Base/KivoException.h"
+#include "Base/LoggingService.h"
+
+namespace
+{
+    std::string const NoThreadMessage = "The request could not be carried out: " + WorkerThread::describeNoThread("it") + ".";
+}
 
 _PersisterFacadeImpl::~_PersisterFacadeImpl()
 {
@@ -22,19 +28,32 @@ void _PersisterFacadeImpl::shutdown()
     }
     _worker->shutdown();
     for (auto& thread : _threads) {
-        if (thread.joinable()) {
-            thread.join();
-        }
+        thread.join();
     }
+    _numRunningThreads = 0;
+    _threadsWanted = false;
 }
 
 void _PersisterFacadeImpl::restart()
 {
     CHECK(_worker);
     _worker->restart();
+    _threadsWanted = true;
+    startThreads();
+}
+
+void _PersisterFacadeImpl::startThreads()
+{
     for (auto& thread : _threads) {
-        CHECK(!thread.joinable());
-        thread = std::thread(&_PersisterWorker::runThreadLoop, _worker.get());
+        if (!thread.joinable() && thread.start([worker = _worker.get()] { worker->runThreadLoop(); })) {
+            ++_numRunningThreads;
+        }
+    }
+    if (_numRunningThreads < static_cast<int>(_threads.size())) {
+        LoggingService::get()->log(
+            LogPriority::Important,
+            "persister: " + std::to_string(_numRunningThreads) + " of " + std::to_string(_threads.size())
+                + " threads run: " + WorkerThread::describeNoThread("the others"));
     }
 }
 
@@ -77,7 +96,16 @@ PersisterRequestId _PersisterFacadeImpl::scheduleRequest(RequestSender const& se
 {
     CHECK(_worker);
     PersisterRequestId id{std::to_string(++_requestCounter)};
-    _worker->addRequest(std::make_shared<_ConcreteRequest<RequestData>>(id, sender, data));
+    auto request = std::make_shared<_ConcreteRequest<RequestData>>(id, sender, data);
+    // Between a shutdown and a restart requests wait for the restart, as ever.
+    if (_threadsWanted && _numRunningThreads == 0) {
+        startThreads();
+    }
+    if (_threadsWanted && _numRunningThreads == 0) {
+        _worker->refuseRequest(request, NoThreadMessage);
+    } else {
+        _worker->addRequest(request);
+    }
     return id;
 }
 

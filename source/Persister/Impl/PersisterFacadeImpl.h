@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/WorkerThread.h"
 #include <array>
-#include <thread>
 
 #include "Persister/Interface/PersisterFacade.h"
 
@@ -70,10 +70,14 @@ public:
 private:
     template <typename RequestData>
     PersisterRequestId scheduleRequest(RequestSender const& sender, RequestData const& data);
+    void startThreads();
     template <typename ResultData>
     ResultData fetchData(PersisterRequestId const& id);
 
     PersisterWorker _worker;
-    std::array<std::thread, 4> _threads;
-    int _requestCounter = 0;  // no lock: schedule from one thread at a time
+    // Fewer run where the system gave fewer; with none, requests fail at once in words.
+    std::array<WorkerThread, 4> _threads;
+    int _numRunningThreads = 0;
+    bool _threadsWanted = false;  // between a restart and a shutdown
+    int _requestCounter = 0;      // no lock: schedule from one thread at a time
 };

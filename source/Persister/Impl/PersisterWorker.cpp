@@ -38,6 +38,12 @@ void _PersisterWorker::addRequest(PersisterRequest const& request)
     _conditionVariable.notify_all();
 }
 
+void _PersisterWorker::refuseRequest(PersisterRequest const& request, std::string const& message)
+{
+    std::lock_guard lock(_mutex);
+    _requestErrors.emplace_back(std::get<PersisterRequestError>(makeError(*request, message)));
+}
+
 void _PersisterWorker::shutdown()
 {
     {

@@ -26,6 +26,8 @@ public:
     void runThreadLoop();
 
     void addRequest(PersisterRequest const& request);
+    // For a request that no thread will serve: it fails at once with the message.
+    void refuseRequest(PersisterRequest const& request, std::string const& message);
     void shutdown();
     void restart();
 

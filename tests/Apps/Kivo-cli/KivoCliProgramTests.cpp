@@ -39,6 +39,7 @@
 #include "Network/NetworkSettingsKeys.h"
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/SerializerTestSupport.h"
+#include "ThreadStartRefusal.h"
 
 // Runs the built kivo-cli as users do and checks its exit codes, messages and files.
 namespace
@@ -772,6 +773,40 @@ TEST_F(KivoCliProgramTests, aRunThatFindsNoMemoryForATimeStepWritesItsLastWholeS
 
     auto const help = runKivoCli({"--help"}, _folder);
     EXPECT_NE(std::string::npos, help.output.find("3 when a time step found not enough memory")) << help.output;
+}
+
+// A system that gives the program no thread: the engine cannot run, so kivo-cli ends in words before the run, and
+// the reports to the server, which it can go without, are refused in words too; an MCP server says why it did
+// not start.
+TEST_F(KivoCliProgramTests, aSystemThatGivesNoThreadEndsTheStartWithTheReasonAndExitCode1)
+{
+    writeInputWorld();
+    auto const reserved = reserveLoopbackPort();
+    close(reserved.socket);
+    struct StartCase
+    {
+        std::vector<std::string> arguments;
+        std::vector<std::string> sentences;
+    };
+    std::vector<StartCase> const cases = {
+        {{"--plain", "-i", "in.sim", "-o", "out.sim", "-t", "5"},
+         {"kivo-cli could not start: the system gave no thread for the engine (not enough memory or address space, or too many threads).",
+          "The login is not refreshed and kivo-cli is not reported as an active simulator: the system gave no thread for the reports to the server"}},
+        {{"--plain", "--no-count-as-active", "--mcp", "--mcp-port", std::to_string(reserved.port), "-i", "in.sim"},
+         {"The MCP server could not be started because the system gave no thread for ", "(not enough memory or address space, or too many threads)."}},
+    };
+    for (auto const& testCase : cases) {
+        auto result = runKivoCli(testCase.arguments, _folder, [] { refuseThreadStarts(); });
+
+        EXPECT_EQ(1, result.exitCode) << result.output;
+        for (auto const& sentence : testCase.sentences) {
+            EXPECT_NE(std::string::npos, result.output.find(sentence)) << result.output;
+        }
+        for (auto const& text : {"terminate", "Callstack", "Resource temporarily unavailable", "was aborted"}) {
+            EXPECT_EQ(std::string::npos, result.output.find(text)) << result.output;
+        }
+        EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+    }
 }
 
 TEST_F(KivoCliProgramTests, parseErrorsAndHelpUseTheParsersExitCodes)

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/DevicePrelude.h"
 #include "GpuRuntime/GpuRuntime.h"
+#include "ThreadStartRefusal.h"
 
 namespace
 {
@@ -38,6 +41,30 @@ namespace
 
 class SimulationFacadeTests : public FacadeTestWorld
 {};
+
+// Run in a process of its own, which the system then gives no thread: a world whose engine thread cannot start is
+// not created, the caller is told why in words, and the facade takes the next world as before.
+TEST_F(SimulationFacadeTests, aWorldWhoseEngineThreadCannotStartIsNotCreatedAndSaysWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto const createWithoutThreads = [this] {
+        refuseThreadStarts();
+        auto refusedInWords = false;
+        try {
+            _facade->newSimulation(0, WorldSize, SimulationParameters());
+        } catch (NoThreadException const& exception) {
+            std::fprintf(stderr, "%s\n", exception.what());
+            refusedInWords = exception.getSubject() == "the engine";
+        }
+        auto const noWorld = !_facade->isSimulationRunning() && _facade->getCurrentTimestep() == 0;
+        _facade->closeSimulation();
+        std::exit(refusedInWords && noWorld ? 0 : 1);
+    };
+    EXPECT_EXIT(
+        createWithoutThreads(),
+        ::testing::ExitedWithCode(0),
+        "The world could not be created: the system gave no thread for the engine \\(not enough memory or address space");
+}
 
 TEST_F(SimulationFacadeTests, calcTimestepsAdvancesTheTimestepByExactlyTheCount)
 {

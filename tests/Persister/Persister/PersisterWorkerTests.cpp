@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "PersisterTestSupport.h"
+#include "ThreadStartRefusal.h"
 
 TEST_F(PersisterTest, idsCountUpFromOne)
 {
@@ -144,4 +147,25 @@ TEST_F(PersisterTest, destructionJoinsTheWorkers)
     persister.reset();
     auto calls = _simulation->getCalls();
     EXPECT_EQ(20, std::count(calls.begin(), calls.end(), "getStatisticsHistory"));
+}
+
+// Run in a process of its own, which the system then gives no thread: a persister restarted there runs no worker,
+// and a request fails at once in words instead of waiting for ever; the persister goes on as before.
+TEST_F(PersisterTest, aRequestThatFindsNoWorkerFailsAtOnceInWords)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto const scheduleWithoutThreads = [this] {
+        _persister->shutdown();
+        refuseThreadStarts();
+        _persister->restart();
+        auto const id = _persister->scheduleGetPeakSimulation(sender(), {});
+        auto const failedAtOnce = _persister->getRequestState(id) == PersisterRequestStatus::Failed;
+        std::fprintf(stderr, "%s\n", _persister->fetchError(id).message.c_str());
+        _persister->shutdown();
+        std::exit(failedAtOnce ? 0 : 1);
+    };
+    EXPECT_EXIT(
+        scheduleWithoutThreads(),
+        ::testing::ExitedWithCode(0),
+        "The request could not be carried out: the system gave no thread for it \\(not enough memory or address space");
 }

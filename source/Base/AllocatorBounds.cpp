@@ -1,4 +1,4 @@
-#include "McpMemoryReturn.h"
+#include "AllocatorBounds.h"
 
 #include <malloc.h>
 
@@ -11,9 +11,14 @@ namespace
     int constexpr KeptTopBytes = 1024 * 1024;
 }
 
-void McpMemoryReturn::keepFreedMemoryShort()
+void AllocatorBounds::boundArenas()
+{
+    ::mallopt(M_ARENA_MAX, static_cast<int>(MaxArenas));
+}
+
+void AllocatorBounds::keepFreedMemoryShort()
 {
     ::mallopt(M_MMAP_THRESHOLD, MappedBlockBytes);
     ::mallopt(M_TRIM_THRESHOLD, KeptTopBytes);
-    ::mallopt(M_ARENA_MAX, static_cast<int>(MaxArenas));
+    boundArenas();
 }
