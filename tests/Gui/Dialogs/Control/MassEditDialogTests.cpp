@@ -95,7 +95,7 @@ TEST_F(MassEditDialogTests, anEditWithoutMemoryToReadTheObjectsKeepsTheWorld)
     LongWorkController::get().finish();
     _TOProvider::testOnly_setLargestArrayBytes(0);
 
-    EXPECT_EQ(_SimulationFacade::EditMemoryShortageMessage, GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(_SimulationFacade::ReadMemoryShortageMessage, GenericMessageDialog::get().getMessage());
     EXPECT_EQ(worldBefore, _facade->getSimulationData());
     EXPECT_EQ(2u, _facade->getSelectionShallowData().numObjects);
     show(GenericMessageDialog::get());
