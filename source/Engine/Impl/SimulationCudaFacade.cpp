@@ -431,12 +431,7 @@ void _SimulationCudaFacade::addAndSelectSimulationData(DataTO const& dataTO)
     auto deviceTO = provideDeviceTOsFor(dataTO);
     auto& dataAccess = DataAccessKernelsService::get();
     resizeArraysIfNecessary(dataAccess.estimateCapacityNeededForGpu(_settings.gpuSettings, deviceTO));
-    auto const data = getDataSnapshot();
-    SelectionKernelsService::get().removeSelection(_settings.gpuSettings, data);
-    dataAccess.setData(_settings.gpuSettings, data, deviceTO, true);
-    synchronizeAndCheck();
-    refreshWorldHasSpawningPoints();
-    updateStatistics();
+    addAndSelect(deviceTO);
 }
 
 void _SimulationCudaFacade::replaceSelectedObjects(DataTO const& dataTO)
@@ -454,9 +449,15 @@ void _SimulationCudaFacade::replaceSelectedObjects(DataTO const& dataTO)
     demand.spawningPoints = beyondFreed(demand.spawningPoints, selection.numSpawningPoints);
     resizeArraysIfNecessary(demand);
     EditKernelsService::get().removeSelectedObjects(_settings.gpuSettings, getDataSnapshot(), true);
+    addAndSelect(deviceTO);
+}
+
+// The arrays have room for the content by now.
+void _SimulationCudaFacade::addAndSelect(TOs const& deviceTO)
+{
     auto const data = getDataSnapshot();
     SelectionKernelsService::get().removeSelection(_settings.gpuSettings, data);
-    dataAccess.setData(_settings.gpuSettings, data, deviceTO, true);
+    DataAccessKernelsService::get().setData(_settings.gpuSettings, data, deviceTO, true);
     synchronizeAndCheck();
     refreshWorldHasSpawningPoints();
     updateStatistics();

@@ -140,6 +140,7 @@ private:
     void addGpuInfoToProfile();
     SimulationData getDataSnapshot() const;
     TOs provideDeviceTOsFor(DataTO const& hostTO);
+    void addAndSelect(TOs const& deviceTO);
     DataTO copyToNewHostTOs(TOs const& deviceTO);
     void synchronizeAndCheck();
 
