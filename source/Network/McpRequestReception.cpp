@@ -89,6 +89,11 @@ size_t McpRequestReception::getConnectionCount() const
     return _connectionCount;
 }
 
+void McpRequestReception::releaseHandedOn()
+{
+    --_connectionCount;
+}
+
 void McpRequestReception::run()
 {
     while (true) {
@@ -180,7 +185,6 @@ void McpRequestReception::runTurn()
             auto request = arrival.framing.takeRequest();
             request.late = outcome == ReadOutcome::Late;
             _onRequest(arrival.socket, std::move(request), std::move(arrival.charge));
-            --_connectionCount;
             break;
         }
         case ReadOutcome::Gone:

@@ -49,7 +49,8 @@ struct McpReceptionLimits
 class McpRequestReception
 {
 public:
-    // Takes over the socket: answers the request or closes it, and never throws.
+    // Takes over the socket: answers the request or closes it, and never throws. It calls releaseHandedOn once
+    // the connection is counted where it went.
     using RequestHandler = std::function<void(int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge)>;
     // Whole HTTP answers, sent without taking memory.
     struct Refusals
@@ -72,8 +73,11 @@ public:
     // Closes the connections whose request has not arrived and ends the thread.
     void stop();
 
-    // Added and neither handed on nor closed yet; a connection being handed on is still counted.
+    // Added and neither closed nor released by the handler it was handed on to.
     size_t getConnectionCount() const;
+    // Ends the count of a connection handed on; from the handler, which does it under the lock that it also
+    // takes to read the sum of both counts, so that a connection counted in both for a moment never shows.
+    void releaseHandedOn();
 
 private:
     enum class Stage

@@ -210,10 +210,12 @@ namespace
         void widenListenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
     private:
-        // Runs on the accept loop's thread alone, so that no other connection is added between count and add; one
-        // handed from the reception to the delivery is counted twice for a moment, which only refuses early.
+        // Runs on the accept loop's thread alone, so that no other connection is added between count and add. The
+        // lock keeps out a connection being handed from the reception to the delivery, which both count for a
+        // moment: read then, the sum would refuse a connection within the limit.
         bool process_and_close_socket(socket_t socket) override
         {
+            std::lock_guard lock(_handOnMutex);
             if (_reception.getConnectionCount() + _delivery.getConnectionCount() >= _maxConnections) {
                 refuseLingering(socket, _refusals.connectionBeyondTheLimit);
                 return true;
@@ -251,9 +253,17 @@ namespace
         void serve(int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge)
         {
             McpAnswerDelivery::ConnectionId connection = 0;
-            try {
-                connection = _delivery.add(socket, charge, request.late);
-            } catch (std::bad_alloc const&) {
+            auto added = true;
+            {
+                std::lock_guard lock(_handOnMutex);
+                try {
+                    connection = _delivery.add(socket, charge, request.late);
+                } catch (std::bad_alloc const&) {
+                    added = false;
+                }
+                _reception.releaseHandedOn();
+            }
+            if (!added) {
                 refuseForMemory(socket);
                 return;
             }
@@ -297,6 +307,9 @@ namespace
         }
 
         size_t const _maxConnections;
+        // Guards the sum of the connections of the reception and the delivery: held to read it, and while one
+        // passes from the one to the other.
+        std::mutex _handOnMutex;
         McpRefusals const _refusals;
         McpAddressSpaceRoom const _addressSpaceRoom;
         // In this order, so that destruction first drops the requests still arriving, then finishes those served,
