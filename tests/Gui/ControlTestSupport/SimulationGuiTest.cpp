@@ -1,9 +1,15 @@
 #include "SimulationGuiTest.h"
 
 #include "Gui/Core/DelayedExecutionController.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 
+// A message that a test leaves would otherwise stand before the next test's own, in a run of all in one process.
 void SimulationGuiTest::TearDown()
 {
+    if (GenericMessageDialog::get().isOpen()) {
+        show(GenericMessageDialog::get());
+        closeOpenDialogs();
+    }
     _facade->closeSimulation();
     GuiTest::TearDown();
 }
