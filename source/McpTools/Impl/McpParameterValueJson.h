@@ -19,7 +19,7 @@ namespace McpParameterValueJson
     boost::json::value valueToJson(ParameterValue const& value, bool infinityAllowed);
     boost::json::value scalarToJson(ParameterScalar const& scalar, bool infinityAllowed);
 
-    // A number is compared as given, before it is narrowed, with the bounds of its specification (those that
+    // A number is compared as given, before it is narrowed, with the bounds that its ParameterSpec publishes (those that
     // are the world size resolved with worldSize): one outside them is written at the nearer bound, also where
     // the parameter allows "infinity" beyond its maximum. Returns the indices of the values so corrected. Bounds
     // that depend on other values of the change are the clamp's, after all values are in. A value of the wrong
