@@ -92,7 +92,10 @@ void _SimulationFacadeImpl::addAndSelectSimulationData(ContentDesc const& conten
 
 void _SimulationFacadeImpl::replaceSelectedObjects(ContentDesc const& content)
 {
-    edited([&](auto& gpu) { gpu.replaceSelectedObjects(convertWithNewIds(gpu, content)); });
+    edited([&](auto& gpu) {
+        gpu.updateSelection();
+        gpu.replaceSelectedObjects(convertWithNewIds(gpu, content));
+    });
     _changed = true;
 }
 
@@ -112,13 +115,13 @@ ContentDesc _SimulationFacadeImpl::getInspectedSimulationData(std::vector<uint64
 
 void _SimulationFacadeImpl::removeSelectedObjects(bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.removeSelectedObjects(includeClusters); });
+    onSelection(includeClusters, [&](auto& gpu) { gpu.removeSelectedObjects(includeClusters); });
     _changed = true;
 }
 
 void _SimulationFacadeImpl::relaxSelectedObjects(bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.relaxSelectedObjects(includeClusters); });
+    onSelection(includeClusters, [&](auto& gpu) { gpu.relaxSelectedObjects(includeClusters); });
 }
 
 void _SimulationFacadeImpl::uniformVelocitiesForSelectedObjects(bool includeClusters)
@@ -153,12 +156,12 @@ void _SimulationFacadeImpl::reconnectSelectedObjects()
 
 void _SimulationFacadeImpl::connectSelectedObjects(bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.connectSelectedObjects(includeClusters); });
+    onSelection(includeClusters, [&](auto& gpu) { gpu.connectSelectedObjects(includeClusters); });
 }
 
 void _SimulationFacadeImpl::cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.cutConnections(from, to, onlySelected, includeClusters); });
+    onSelection(onlySelected && includeClusters, [&](auto& gpu) { gpu.cutConnections(from, to, onlySelected, includeClusters); });
 }
 
 void _SimulationFacadeImpl::setDetached(bool value)

@@ -128,6 +128,19 @@ private:
         AccessGuard guard(_worker);
         return operation(*_worker.getGpuFacade());
     }
+    // Runs an edit of the selection, or of its networks when includeClusters, while holding GPU access. A running
+    // world joins new objects to the networks between two roll-outs of the selection; the edit rolls it out again
+    // first, under the same access, so that it acts on the networks as they are and no time step comes between.
+    template <typename Operation>
+    auto onSelection(bool includeClusters, Operation const& operation)
+    {
+        AccessGuard guard(_worker);
+        auto& gpuFacade = *_worker.getGpuFacade();
+        if (includeClusters) {
+            gpuFacade.updateSelection();
+        }
+        return operation(gpuFacade);
+    }
     // Runs an edit that makes room for its content before it changes the world while holding GPU access: a lack of
     // memory in it is refused with EditMemoryShortageMessage. A failure stored by the worker before is passed on as it is.
     template <typename Operation>

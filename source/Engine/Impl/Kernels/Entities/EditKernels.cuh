@@ -420,14 +420,15 @@ __global__ void cudaSetDetached(SharedKernelArgument<SimulationData> data, bool 
 
 // Removal and relaxation
 
+// A connection goes from both ends when either end goes, whatever the selection's roll-out says: a partner that
+// stays keeps no pointer to an object that cudaRemoveSelectedEntities removes.
 __global__ void cudaRemoveSelectedObjectConnections(SharedKernelArgument<SimulationData> data, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
         for (int i = 0; i < object->numConnections;) {
             auto partner = object->connections[i].object;
-            auto remove = includeClusters ? object->selected != 0 : (object->selected == 1 || partner->selected == 1);
-            if (!remove) {
+            if (!isSelected(object, includeClusters) && !isSelected(partner, includeClusters)) {
                 ++i;
                 continue;
             }
