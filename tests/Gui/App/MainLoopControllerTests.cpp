@@ -255,6 +255,37 @@ TEST_F(MainLoopControllerTests, aRunThatFindsNoMemoryStopsWithTheWorldKeptAndSay
     facade->setSimulationData(worldBefore);
 }
 
+// A person deletes a whole running world in edit mode with the Delete key, three times over, the world selected as an
+// agent's select_area selects it: the cells that the seeds built since the selection was last rolled out belong to
+// its networks and go with them, no connection is left to a removed cell, and the world runs on.
+TEST_F(MainLoopControllerTests, theDeleteKeyRemovesAWholeRunningWorldAndTheWorldRunsOn)
+{
+    auto facade = SimulationFacade::get();
+    auto const worldBefore = facade->getSimulationData();
+    auto const worldSize = facade->getWorldSize();
+    pressKey(GLFW_KEY_E, false, true);
+    ASSERT_TRUE(SimulationInteractionController::get().isEditMode());
+    pressKey(GLFW_KEY_SPACE);
+    ASSERT_TRUE(facade->isSimulationRunning());
+    for (int round = 0; round < 3; ++round) {
+        facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+        facade->setSelectionInArea({0, 0}, {static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)});
+        EditorState::get().updateSelection();
+        auto const selectedAt = facade->getCurrentTimestep();
+        ASSERT_TRUE(runFramesUntil([&] { return facade->getCurrentTimestep() >= selectedAt + 20; }, 60)) << "round " << round;
+
+        pressKey(GLFW_KEY_DELETE);
+        auto const deletedAt = facade->getCurrentTimestep();
+        ASSERT_TRUE(runFramesUntil([&] { return facade->getCurrentTimestep() >= deletedAt + 20; }, 60)) << "round " << round;
+        EXPECT_TRUE(facade->isSimulationRunning()) << "round " << round;
+        EXPECT_TRUE(facade->testOnly_isDataValid()) << "round " << round;
+        EXPECT_TRUE(facade->getSimulationData()._objects.empty()) << "round " << round;
+    }
+    pressKey(GLFW_KEY_SPACE);
+    pressKey(GLFW_KEY_E, false, true);
+    facade->setSimulationData(worldBefore);
+}
+
 TEST_F(MainLoopControllerTests, altWSwitchesTheGenomeEditorOnAndOff)
 {
     auto& window = GenomeEditorWindow::get();
