@@ -1,6 +1,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -13,12 +16,14 @@
 #include "Engine/Facade/GrowingSeeds.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "Gui/App/ConsoleModeController.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Browser/BrowserHandlersImpl.h"
 #include "Gui/Browser/BrowserWindow.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/UiController.h"
@@ -27,6 +32,7 @@
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorAreaImpl.h"
 #include "Gui/Editor/EditorState.h"
+#include "Gui/Editor/MultiplierWidget.h"
 #include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
@@ -255,11 +261,31 @@ TEST_F(MainLoopControllerTests, aRunThatFindsNoMemoryStopsWithTheWorldKeptAndSay
     facade->setSimulationData(worldBefore);
 }
 
-// A person deletes a whole running world in edit mode with the Delete key, three times over, the world selected as an
-// agent's select_area selects it: the cells that the seeds built since the selection was last rolled out belong to
-// its networks and go with them, no connection is left to a removed cell, and the world runs on.
-TEST_F(MainLoopControllerTests, theDeleteKeyRemovesAWholeRunningWorldAndTheWorldRunsOn)
+// A person edits a whole running world in edit mode, the world selected as an agent's select_area selects it, with
+// the edits that remove its networks, each three times over: the cells that the seeds built since the selection was
+// last rolled out belong to its networks and go with them, no connection is left to a removed cell, and the world
+// runs on.
+TEST_F(MainLoopControllerTests, removingEditsOfAWholeRunningWorldLeaveNoConnectionToARemovedCellAndTheWorldRunsOn)
 {
+    struct Case
+    {
+        char const* name;
+        std::function<void()> edit;
+        bool leavesTheWorldEmpty;
+    };
+    std::vector<Case> const cases = {
+        {"the Delete key", [this] { pressKey(GLFW_KEY_DELETE); }, true},
+        {"the multiplier's Build, two copies side by side",
+         [] {
+             auto& grid = MultiplierWidget::get().getGridParameters();
+             grid = {};
+             grid._horizontalNumber = 2;
+             grid._horizontalDistance = 500;
+             grid._verticalNumber = 1;
+             MultiplierWidget::get().onBuild();
+         },
+         false},
+    };
     auto facade = SimulationFacade::get();
     auto const worldBefore = facade->getSimulationData();
     auto const worldSize = facade->getWorldSize();
@@ -267,23 +293,42 @@ TEST_F(MainLoopControllerTests, theDeleteKeyRemovesAWholeRunningWorldAndTheWorld
     ASSERT_TRUE(SimulationInteractionController::get().isEditMode());
     pressKey(GLFW_KEY_SPACE);
     ASSERT_TRUE(facade->isSimulationRunning());
-    for (int round = 0; round < 3; ++round) {
-        facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
-        facade->setSelectionInArea({0, 0}, {static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)});
-        EditorState::get().updateSelection();
-        auto const selectedAt = facade->getCurrentTimestep();
-        ASSERT_TRUE(runFramesUntil([&] { return facade->getCurrentTimestep() >= selectedAt + 20; }, 60)) << "round " << round;
+    for (auto const& testCase : cases) {
+        for (int round = 0; round < 3; ++round) {
+            facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+            facade->setSelectionInArea({0, 0}, {static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)});
+            EditorState::get().updateSelection();
+            auto const selectedAt = facade->getCurrentTimestep();
+            ASSERT_TRUE(runFramesUntil([&] { return facade->getCurrentTimestep() >= selectedAt + 20; }, 60)) << testCase.name;
 
-        pressKey(GLFW_KEY_DELETE);
-        auto const deletedAt = facade->getCurrentTimestep();
-        ASSERT_TRUE(runFramesUntil([&] { return facade->getCurrentTimestep() >= deletedAt + 20; }, 60)) << "round " << round;
-        EXPECT_TRUE(facade->isSimulationRunning()) << "round " << round;
-        EXPECT_TRUE(facade->testOnly_isDataValid()) << "round " << round;
-        EXPECT_TRUE(facade->getSimulationData()._objects.empty()) << "round " << round;
+            testCase.edit();
+            auto const editedAt = facade->getCurrentTimestep();
+            ASSERT_TRUE(runFramesUntil([&] { return !LongWorkController::get().isBusy() && facade->getCurrentTimestep() >= editedAt + 20; }, 60))
+                << testCase.name << ", round " << round;
+            EXPECT_TRUE(facade->isSimulationRunning()) << testCase.name;
+            EXPECT_TRUE(facade->testOnly_isDataValid()) << testCase.name << ", round " << round;
+            auto const world = facade->getSimulationData();
+            EXPECT_EQ(testCase.leavesTheWorldEmpty, world._objects.empty()) << testCase.name << ", round " << round;
+            std::set<uint64_t> ids;
+            for (auto const& object : world._objects) {
+                ids.insert(object._id);
+            }
+            for (auto const& object : world._objects) {
+                for (auto const& connection : object._connections) {
+                    ASSERT_TRUE(ids.contains(connection._objectId)) << testCase.name << ": " << object._id << " is connected to a removed object";
+                }
+            }
+        }
     }
     pressKey(GLFW_KEY_SPACE);
     pressKey(GLFW_KEY_E, false, true);
-    facade->setSimulationData(worldBefore);
+    // A new world of the same size gives back the arrays that the growth enlarged: the next test meets them as after a start.
+    auto const timestep = facade->getCurrentTimestep();
+    auto const parameters = facade->getSimulationParameters();
+    SimulationSessionService::get().replaceSimulation([&] {
+        facade->newSimulation(timestep, worldSize, parameters);
+        facade->setSimulationData(worldBefore);
+    });
 }
 
 TEST_F(MainLoopControllerTests, altWSwitchesTheGenomeEditorOnAndOff)
