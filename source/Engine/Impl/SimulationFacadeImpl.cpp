@@ -126,27 +126,27 @@ void _SimulationFacadeImpl::relaxSelectedObjects(bool includeClusters)
 
 void _SimulationFacadeImpl::uniformVelocitiesForSelectedObjects(bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.uniformVelocities(includeClusters); });
+    onSelection(includeClusters, [&](auto& gpu) { gpu.uniformVelocities(includeClusters); });
 }
 
 void _SimulationFacadeImpl::makeSticky(bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.makeSticky(includeClusters); });
+    onSelection(includeClusters, [&](auto& gpu) { gpu.makeSticky(includeClusters); });
 }
 
 void _SimulationFacadeImpl::removeStickiness(bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.removeStickiness(includeClusters); });
+    onSelection(includeClusters, [&](auto& gpu) { gpu.removeStickiness(includeClusters); });
 }
 
 void _SimulationFacadeImpl::setStatic(bool value, bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.setStatic(value, includeClusters); });
+    onSelection(includeClusters, [&](auto& gpu) { gpu.setStatic(value, includeClusters); });
 }
 
 void _SimulationFacadeImpl::colorSelectedObjects(uint8_t color, bool includeClusters)
 {
-    guarded([&](auto& gpu) { gpu.colorSelectedObjects(color, includeClusters); });
+    onSelection(includeClusters, [&](auto& gpu) { gpu.colorSelectedObjects(color, includeClusters); });
 }
 
 void _SimulationFacadeImpl::reconnectSelectedObjects()

@@ -137,3 +137,27 @@ TEST_F(GrownNetworkEditTests, deletingTheNetworksOfARunningGrowingWorldLeavesAVa
         ASSERT_TRUE(_facade->getSimulationData()._objects.empty()) << "round " << round << ": the cells built after the selection belong to its networks";
     }
 }
+
+// The edits that change the objects of the selected networks reach the object joined since the selection was made.
+TEST_F(GrownNetworkEditTests, aChangeOfTheSelectedNetworksReachesTheObjectJoinedSinceTheSelectionWasMade)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void(_SimulationFacadeImpl&)> edit;
+        std::function<bool(ObjectDesc const&)> isChanged;
+    };
+    std::vector<Case> const cases = {
+        {"colour", [](auto& facade) { facade.colorSelectedObjects(5, true); }, [](auto const& object) { return object._color == 5; }},
+        {"fix", [](auto& facade) { facade.setStatic(true, true); }, [](auto const& object) { return object._isStatic; }},
+        {"make sticky", [](auto& facade) { facade.makeSticky(true); }, [](auto const& object) { return object._sticky; }},
+    };
+    for (auto const& testCase : cases) {
+        setUpGrownNetwork();
+        testCase.edit(*_facade);
+        auto const world = _facade->getSimulationData();
+        for (auto const& object : world._objects) {
+            EXPECT_EQ(object._id != ElsewhereId, testCase.isChanged(object)) << testCase.name << ", object " << object._id;
+        }
+    }
+}
