@@ -1,6 +1,8 @@
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -11,8 +13,11 @@
 #include "Base/LoggingService.h"
 #include "ConsoleUi/CloseSignals.h"
 #include "Engine/Facade/GrowingSeeds.h"
+#include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntime/DevicePrelude.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "Gui/App/ConsoleModeController.h"
 #include "Gui/App/MainLoopController.h"
@@ -45,6 +50,11 @@ namespace
 {
     using State = MainLoopController::ScreenState;
     auto constexpr FolderIcon = "\uF07C";
+
+    __global__ void cudaTrapForTest()
+    {
+        __trap();
+    }
 
     class TextFieldWindow : public KivoWindow
     {
@@ -253,6 +263,41 @@ TEST_F(MainLoopControllerTests, aRunThatFindsNoMemoryStopsWithTheWorldKeptAndSay
     EXPECT_TRUE(facade->isSimulationRunning()) << "the world runs on once there is room";
     pressKey(GLFW_KEY_SPACE);
     facade->setSimulationData(worldBefore);
+}
+
+// A kernel that fails resets the device, and the world on it is gone; the window tells it and goes on with an empty
+// world of the same size instead of ending.
+TEST_F(MainLoopControllerTests, aWorldLostWithTheDeviceIsToldAndAnEmptyWorldOfItsSizeTakesItsPlace)
+{
+    auto facade = SimulationFacade::get();
+    auto& worker = std::dynamic_pointer_cast<_SimulationFacadeImpl>(facade)->testOnly_getWorker();
+    facade->setSimulationData(createGrowingSeeds(20, 20, 4.5f));
+    auto const worldSize = facade->getWorldSize();
+    auto trapped = std::make_shared<std::atomic<bool>>(false);
+    worker.testOnly_setLoopPassHook([trapped] {
+        if (!trapped->exchange(true)) {
+            checkForCudaError(GpuRuntime::launch("cudaTrapForTest", cudaTrapForTest, 1, 1, nullptr));
+            checkForCudaError(GpuRuntime::synchronizeDevice());
+        }
+    });
+
+    pressKey(GLFW_KEY_SPACE);
+    auto const told = runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, 60);
+    worker.testOnly_setLoopPassHook({});
+    ASSERT_TRUE(told);
+    runFrames(3);
+
+    EXPECT_TRUE(drawnText().contains("World lost")) << drawnText().describe();
+    EXPECT_TRUE(logSays("the world is lost: A CUDA error occurred (cudaErrorLaunchFailure)"));
+    EXPECT_NO_THROW(facade->rethrowWorkerException());
+    EXPECT_EQ(worldSize, facade->getWorldSize());
+    EXPECT_TRUE(facade->getSimulationData()._objects.empty());
+    EXPECT_FALSE(facade->isSimulationRunning());
+    clickText("OK");
+    runFrames(3);
+    pressKey(GLFW_KEY_SPACE);
+    EXPECT_TRUE(facade->isSimulationRunning()) << "the new world runs";
+    pressKey(GLFW_KEY_SPACE);
 }
 
 TEST_F(MainLoopControllerTests, altWSwitchesTheGenomeEditorOnAndOff)
