@@ -27,7 +27,10 @@
 // Threads are scheduled round-robin in thread order; the last thread to arrive at a barrier or warp
 // operation completes it for all participants, so an operation costs one suspension per waiting thread.
 // Exited threads do not take part in barriers and warp operations.
-class BlockExecutor
+//
+// Each worker's executor lies on cache lines of its own: the executors are made side by side, and every worker writes
+// its own all the time.
+class alignas(64) BlockExecutor
 {
 public:
     static constexpr unsigned int MaxThreadsPerBlock = 1024;
