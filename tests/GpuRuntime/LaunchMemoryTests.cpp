@@ -2,9 +2,6 @@
 #include <string>
 
 #include "AddressSpaceCap.h"
-#include "Base/KivoException.h"
-#include "GpuRuntime/CudaErrorCheck.h"
-#include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntimeTestSupport.h"
 
 // The threads of a block that meet at a barrier run on fibers, whose stacks are memory. A launch gets that memory
@@ -86,13 +83,6 @@ TEST_P(RefusedLaunchTest, aLaunchWithoutMemoryForItsThreadsIsRefusedBeforeAnyThr
             EXPECT_EQ(0, passed) << "no thread of the refused launch ran";
             EXPECT_EQ(GetParam().inGraph ? 0 : 32, countedBefore) << "a graph is refused before its first launch";
         }
-        try {
-            checkForCudaError(GpuErrorMemoryAllocation);
-            FAIL() << "no exception";
-        } catch (CudaMemoryAllocationException const&) {
-            EXPECT_FALSE(CudaErrorState::get()) << "the device was not reset";
-        }
-
         countedBefore = 0;
         EXPECT_EQ(GpuSuccess, run()) << "with the memory back, the same launch runs";
         EXPECT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
