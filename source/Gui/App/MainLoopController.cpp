@@ -19,6 +19,7 @@
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "FrameRateLimiter.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -175,7 +176,7 @@ void MainLoopController::processLostWorld()
     reason = reason.substr(0, reason.find("\nCallstack:"));
     auto const worldSize = simulationFacade->getWorldSize();
     auto const parameters = simulationFacade->getSimulationParameters();
-    simulationFacade->newSimulation(0, worldSize, parameters);
+    SimulationSessionService::get().replaceSimulation([&] { simulationFacade->newSimulation(0, worldSize, parameters); });
     SimulationFlashbackService::get().createFlashback();
     GenericMessageDialog::get().information(
         "World lost", "The world could not be computed any further and is lost:\n\n" + reason + "\n\nAn empty world of the same size takes its place.");
