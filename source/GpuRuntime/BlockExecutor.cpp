@@ -86,13 +86,10 @@ bool BlockExecutor::runBlock(unsigned int blockIndex)
         }
     } else {
         _runningThread = 0;
-        if (!tryProvideFibers(_blockSize)) {
-            return false;
-        }
         _fiberPerThread = true;
         resetThreadStates();
         for (unsigned int thread = 0; thread < _blockSize; ++thread) {
-            auto& fiber = provideFiber(thread);
+            auto& fiber = *_fibers[thread];
             fiber.assign(thread);
             _fiberOfThread[thread] = &fiber;
             pushReady(thread);
@@ -135,26 +132,37 @@ GPU_RUNTIME_SWITCH_PATH void BlockExecutor::catchUpSequentialThreads()
     _states[runningThread] = ThreadState::Running;
 }
 
-ThreadFiber& BlockExecutor::provideFiber(unsigned int index)
+// The fibers are made before the launch, never while its threads run: a thread that reached a barrier cannot go
+// back, and a block that could not go on would leave the launch's data half changed.
+bool BlockExecutor::tryProvideFibers(unsigned int blockSize)
 {
-    while (_fibers.size() <= index) {
-        _fibers.emplace_back(std::make_unique<ThreadFiber>(*this, static_cast<unsigned int>(_fibers.size())));
+    try {
+        _fibers.reserve(blockSize);
+        while (_fibers.size() < blockSize) {
+            _fibers.emplace_back(std::make_unique<ThreadFiber>(*this, static_cast<unsigned int>(_fibers.size())));
+        }
+        return true;
+    } catch (std::bad_alloc const&) {
+        return false;
     }
-    return *_fibers[index];
+}
+
+void BlockExecutor::dropFibersBeyond(unsigned int blockSize)
+{
+    if (_fibers.size() > blockSize) {
+        _fibers.resize(blockSize);
+    }
 }
 
 // The waiting thread stays on the worker's stack; the later threads get fibers.
 void BlockExecutor::switchToFiberPerThread(unsigned int waitingThread)
 {
-    if (!tryProvideFibers(_blockSize - waitingThread - 1)) {
-        throw ThreadAbort();
-    }
     _fiberPerThread = true;
     _sequentialEnd = waitingThread + 1;
     _fiberOfThread[waitingThread] = nullptr;
     unsigned int fiberIndex = 0;
     for (unsigned int thread = waitingThread + 1; thread < _blockSize; ++thread) {
-        auto& fiber = provideFiber(fiberIndex++);
+        auto& fiber = *_fibers[fiberIndex++];
         fiber.assign(thread);
         _fiberOfThread[thread] = &fiber;
         pushReady(thread);
@@ -330,21 +338,6 @@ void BlockExecutor::abortBlockForLackOfMemory(unsigned int thread) noexcept
         _failure->_kernelName = _launch->_kernel->_name;
         _failure->_reason = "the memory for the threads ran out";
     } catch (std::bad_alloc const&) {
-    }
-}
-
-// The fibers are made before the block's threads depend on them: a block that gets no memory for them
-// aborts before any thread has run, or from the thread that waits for them, which then unwinds.
-bool BlockExecutor::tryProvideFibers(unsigned int count)
-{
-    try {
-        if (count > 0) {
-            provideFiber(count - 1);
-        }
-        return true;
-    } catch (std::bad_alloc const&) {
-        abortBlockForLackOfMemory(_runningThread);
-        return false;
     }
 }
 

@@ -27,7 +27,10 @@
 // Threads are scheduled round-robin in thread order; the last thread to arrive at a barrier or warp
 // operation completes it for all participants, so an operation costs one suspension per waiting thread.
 // Exited threads do not take part in barriers and warp operations.
-class BlockExecutor
+//
+// Each worker's executor lies on cache lines of its own: the executors are made side by side, and every worker writes
+// its own all the time.
+class alignas(64) BlockExecutor
 {
 public:
     static constexpr unsigned int MaxThreadsPerBlock = 1024;
@@ -41,6 +44,11 @@ public:
     // and returns false; takeFailure() then says why.
     bool runBlocks(LaunchDesc const& launch, unsigned int first, unsigned int count);
     std::optional<KernelFailureDesc> takeFailure();
+
+    // Makes the fibers for blocks of up to blockSize threads, so that no block waits for memory once its threads
+    // run. Between launches only; false when the memory is not there.
+    bool tryProvideFibers(unsigned int blockSize);
+    void dropFibersBeyond(unsigned int blockSize);
 
     // The executor of the calling worker while it runs a block, otherwise nullptr.
     static BlockExecutor* getCurrent();
@@ -88,7 +96,6 @@ private:
     };
 
     bool runBlock(unsigned int blockIndex);
-    ThreadFiber& provideFiber(unsigned int index);
     void switchToFiberPerThread(unsigned int waitingThread);
     void runFiberScheduler();
     void runOthersWhileWaiting();
@@ -106,7 +113,6 @@ private:
     // Never throw: a failure is recorded even when the memory ran out, which may be its very cause.
     void abortBlock(unsigned int thread, char const* reason, char const* detail = "") noexcept;
     void abortBlockForLackOfMemory(unsigned int thread) noexcept;
-    bool tryProvideFibers(unsigned int count);
 
     void completeBarrier();
     bool tryCompleteWarpOperation(unsigned int warp, unsigned int mask);

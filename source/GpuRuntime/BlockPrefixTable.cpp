@@ -1,6 +1,7 @@
 #include "BlockPrefixTable.h"
 
 #include <algorithm>
+#include <new>
 
 uint64_t BlockPrefixTable::calcExclusivePrefix(
     unsigned int block,
@@ -9,7 +10,7 @@ uint64_t BlockPrefixTable::calcExclusivePrefix(
     GpuRuntimeDevice::BlockValueFunction valueOfBlock,
     void* context)
 {
-    provideEntries(numBlocks);
+    markUsed(numBlocks);
     if (block == 0) {
         _entries[0].store(makeEntry(InclusiveSum, ownValue), std::memory_order_release);
         return 0;
@@ -63,17 +64,23 @@ void BlockPrefixTable::clearAfterLaunch()
     }
 }
 
-void BlockPrefixTable::provideEntries(unsigned int numBlocks)
+bool BlockPrefixTable::tryProvideEntries(unsigned int numBlocks)
 {
-    if (_size.load(std::memory_order_acquire) < numBlocks) {
-        std::lock_guard lock(_resizeMutex);
-        if (_size.load(std::memory_order_relaxed) < numBlocks) {
-            // No block of this launch has used the table yet: each one comes here first.
-            _entries = std::make_unique<std::atomic<uint64_t>[]>(numBlocks);
-            _size.store(numBlocks, std::memory_order_release);
-        }
+    if (_size >= numBlocks) {
+        return true;
     }
-    // Every block of the launch passes here: read first, so that the line is written once per launch.
+    auto entries = std::unique_ptr<std::atomic<uint64_t>[]>(new (std::nothrow) std::atomic<uint64_t>[numBlocks]());
+    if (!entries) {
+        return false;
+    }
+    _entries = std::move(entries);
+    _size = numBlocks;
+    return true;
+}
+
+// Every block of the launch passes here: read first, so that the line is written once per launch.
+void BlockPrefixTable::markUsed(unsigned int numBlocks)
+{
     if (_numUsed.load(std::memory_order_relaxed) != numBlocks) {
         _numUsed.store(numBlocks, std::memory_order_relaxed);
     }

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "GpuRuntime/BlockOrderPrefix.h"
 
@@ -15,6 +14,10 @@ class BlockPrefixTable
 public:
     uint64_t
     calcExclusivePrefix(unsigned int block, unsigned int numBlocks, uint64_t ownValue, GpuRuntimeDevice::BlockValueFunction valueOfBlock, void* context);
+
+    // Called by the launcher before a launch of numBlocks blocks, so that its blocks find the entries; false when
+    // the memory for them is not there.
+    bool tryProvideEntries(unsigned int numBlocks);
 
     // Called by the launcher once every block of the launch has run.
     void clearAfterLaunch();
@@ -32,11 +35,10 @@ private:
     static Kind getKind(uint64_t entry) { return static_cast<Kind>(entry >> KindShift); }
     static uint64_t getValue(uint64_t entry) { return entry & ValueMask; }
 
-    void provideEntries(unsigned int numBlocks);
+    void markUsed(unsigned int numBlocks);
     void publishOwnValue(unsigned int block, uint64_t value);
 
-    std::mutex _resizeMutex;
     std::unique_ptr<std::atomic<uint64_t>[]> _entries;
-    std::atomic<unsigned int> _size = 0;
+    unsigned int _size = 0;                  // changed only between launches
     std::atomic<unsigned int> _numUsed = 0;  // the grid size of the launch that used the table
 };

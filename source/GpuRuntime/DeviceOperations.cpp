@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <new>
 
 #include "BlockExecutor.h"
 #include "RuntimeState.h"
@@ -153,13 +154,18 @@ GpuError GpuRuntime::launch(GpuRuntimeLaunch::LaunchRequest const& request, GpuS
     if (!state.isValidStream(stream)) {
         return state.fail(GpuErrorInvalidResourceHandle);
     }
+    KernelRecord* kernel = nullptr;
+    try {
+        kernel = state.provideKernelRecord(request.kernelAddress, request.kernelName);
+    } catch (std::bad_alloc const&) {
+        if (stream && stream->_capturing) {
+            stream->_captureInvalidated = true;
+        }
+        return state.fail(GpuErrorMemoryAllocation);
+    }
     RecordedOperation operation;
     operation._kind = RecordedOperation::Kind::Launch;
     operation._launch = LaunchDesc{
-        state.provideKernelRecord(request.kernelAddress, request.kernelName),
-        request.ops,
-        request.call,
-        static_cast<unsigned int>(request.gridSize),
-        static_cast<unsigned int>(request.blockSize)};
+        kernel, request.ops, request.call, static_cast<unsigned int>(request.gridSize), static_cast<unsigned int>(request.blockSize)};
     return state.enqueue(operation, stream);
 }

@@ -51,6 +51,9 @@ struct GpuGraphObject
 struct GpuGraphExecObject
 {
     std::vector<RecordedOperation> _operations;
+    // Of its launches: what a replay needs is made before its first operation.
+    unsigned int _largestGridSize = 0;
+    unsigned int _largestBlockSize = 0;
 };
 
 struct GpuExternalMemoryObject

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <sys/mman.h>
 #include <thread>
@@ -186,11 +187,11 @@ GpuError RuntimeState::provideWorkerPool(WorkerPool*& pool)
         if (numWorkers == 0) {
             return fail(GpuErrorInitialization);
         }
-        // The workers' stacks are memory as well: a pool that cannot start them all is not made.
+        // A pool that cannot be made refuses the launch before anything ran, as memory that is not there.
         try {
             _workerPool = std::make_unique<WorkerPool>(numWorkers);
         } catch (std::exception const&) {
-            return fail(GpuErrorLaunchOutOfResources);
+            return fail(GpuErrorMemoryAllocation);
         }
     }
     pool = _workerPool.get();
@@ -206,7 +207,13 @@ int RuntimeState::getNumWorkers()
 GpuError RuntimeState::enqueue(RecordedOperation const& operation, GpuStream stream)
 {
     if (stream && stream->_capturing) {
-        stream->_recorded.push_back(operation._kind == RecordedOperation::Kind::Launch ? RecordedOperation::launch(operation._launch) : operation);
+        try {
+            stream->_recorded.push_back(operation._kind == RecordedOperation::Kind::Launch ? RecordedOperation::launch(operation._launch) : operation);
+        } catch (std::bad_alloc const&) {
+            // A graph without this operation would do something else.
+            stream->_captureInvalidated = true;
+            return fail(GpuErrorMemoryAllocation);
+        }
         return GpuSuccess;
     }
     return execute(operation);
@@ -237,14 +244,18 @@ GpuError RuntimeState::execute(RecordedOperation const& operation)
     return GpuSuccess;
 }
 
+GpuError RuntimeState::provideLaunchResources(unsigned int gridSize, unsigned int blockSize, WorkerPool*& pool)
+{
+    if (auto error = provideWorkerPool(pool)) {
+        return error;
+    }
+    return pool->tryProvideLaunchResources(gridSize, blockSize) ? GpuSuccess : fail(GpuErrorMemoryAllocation);
+}
+
 GpuError RuntimeState::executeLaunch(LaunchDesc const& launch)
 {
     WorkerPool* pool = nullptr;
-    if (auto error = provideWorkerPool(pool)) {
-        // The kernels after this one would work on data that it left unchanged.
-        if (error == GpuErrorLaunchOutOfResources) {
-            _stickyError = error;
-        }
+    if (auto error = provideLaunchResources(launch._gridSize, launch._blockSize, pool)) {
         return error;
     }
     if (auto failure = pool->run(launch)) {

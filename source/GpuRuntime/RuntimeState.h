@@ -45,6 +45,9 @@ public:
 
     KernelRecord* provideKernelRecord(void const* kernelAddress, char const* kernelName);
     GpuError provideWorkerPool(WorkerPool*& pool);
+    // The memory that launches of up to gridSize blocks of blockSize threads need while they run, made before
+    // any of their threads runs and kept; GpuErrorMemoryAllocation when it is not there.
+    GpuError provideLaunchResources(unsigned int gridSize, unsigned int blockSize, WorkerPool*& pool);
     int getNumWorkers();
 
     // Executes an operation at once, or records it when the stream captures.

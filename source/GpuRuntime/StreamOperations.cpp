@@ -1,6 +1,9 @@
 #include "GpuRuntime/GpuRuntime.h"
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
+#include <new>
 
 #include "RuntimeState.h"
 
@@ -107,8 +110,8 @@ GpuError GpuRuntime::endCapture(GpuStream stream, GpuGraph* graph)
     if (invalidated) {
         return state.fail(GpuErrorStreamCaptureInvalidated);
     }
-    *graph = new GpuGraphObject{std::move(recorded)};
-    return GpuSuccess;
+    *graph = new (std::nothrow) GpuGraphObject{std::move(recorded)};
+    return *graph ? GpuSuccess : state.fail(GpuErrorMemoryAllocation);
 }
 
 GpuError GpuRuntime::instantiateGraph(GpuGraphExec* graphExec, GpuGraph graph)
@@ -121,7 +124,19 @@ GpuError GpuRuntime::instantiateGraph(GpuGraphExec* graphExec, GpuGraph graph)
     if (auto error = state.getStickyError()) {
         return error;
     }
-    *graphExec = new GpuGraphExecObject{graph->_operations};
+    try {
+        auto result = std::make_unique<GpuGraphExecObject>(GpuGraphExecObject{graph->_operations});
+        for (auto const& operation : result->_operations) {
+            if (operation._kind == RecordedOperation::Kind::Launch) {
+                result->_largestGridSize = std::max(result->_largestGridSize, operation._launch._gridSize);
+                result->_largestBlockSize = std::max(result->_largestBlockSize, operation._launch._blockSize);
+            }
+        }
+        *graphExec = result.release();
+    } catch (std::bad_alloc const&) {
+        *graphExec = nullptr;
+        return state.fail(GpuErrorMemoryAllocation);
+    }
     return GpuSuccess;
 }
 
@@ -138,6 +153,16 @@ GpuError GpuRuntime::launchGraph(GpuGraphExec graphExec, GpuStream stream)
     if (stream && stream->_capturing) {
         stream->_captureInvalidated = true;
         return state.fail(GpuErrorStreamCaptureUnsupported);
+    }
+    if (auto error = state.getStickyError()) {
+        return error;
+    }
+    // A replay that stopped at a launch without memory would leave the work of the launches before it half done.
+    WorkerPool* pool = nullptr;
+    if (graphExec->_largestBlockSize > 0) {
+        if (auto error = state.provideLaunchResources(graphExec->_largestGridSize, graphExec->_largestBlockSize, pool)) {
+            return error;
+        }
     }
     for (auto const& operation : graphExec->_operations) {
         if (auto error = state.execute(operation)) {

@@ -33,7 +33,11 @@ namespace
             if (base == MAP_FAILED) {
                 throw std::bad_alloc();
             }
-            mprotect(base, pageSize, PROT_NONE);
+            // The guard page is a mapping of its own, which the system's limit of mappings may refuse.
+            if (mprotect(base, pageSize, PROT_NONE) != 0) {
+                munmap(base, mappedBytes);
+                throw std::bad_alloc();
+            }
             ASAN_UNPOISON_MEMORY_REGION(base, mappedBytes);
             boost::context::stack_context result;
             result.size = mappedBytes - _topOffsetBytes;

@@ -63,9 +63,13 @@ WorkerPool::WorkerPool(int numWorkers, HostLoadReader readLoad)
     // started helpers must end before a failure leaves, as a running thread may not be destroyed.
     try {
         _helpers.reserve(static_cast<size_t>(numWorkers - 1));
+        _executors.reserve(static_cast<size_t>(numWorkers));
+        _executors.emplace_back(std::make_unique<BlockExecutor>());
         for (int index = 1; index < numWorkers; ++index) {
+            _executors.emplace_back(std::make_unique<BlockExecutor>());
             WorkerThread helper(HelperStackBytes);
             if (!helper.start([this, index] { runHelper(index); })) {
+                _executors.pop_back();
                 break;
             }
             _helpers.emplace_back(std::move(helper));
@@ -100,9 +104,32 @@ void WorkerPool::stopHelpers()
     _helpers.clear();
 }
 
+bool WorkerPool::tryProvideLaunchResources(unsigned int gridSize, unsigned int blockSize)
+{
+    if (gridSize <= _providedGridSize && blockSize <= _providedBlockSize) {
+        return true;
+    }
+    blockSize = std::max(blockSize, _providedBlockSize);
+    if (!_blockPrefixes.tryProvideEntries(gridSize)) {
+        return false;
+    }
+    _providedGridSize = std::max(gridSize, _providedGridSize);
+    for (auto const& executor : _executors) {
+        if (!executor->tryProvideFibers(blockSize)) {
+            // What the launch cannot use is given back: it may be the memory that a save needs next.
+            for (auto const& each : _executors) {
+                each->dropFibersBeyond(_providedBlockSize);
+            }
+            return false;
+        }
+    }
+    _providedBlockSize = blockSize;
+    return true;
+}
+
 std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 {
-    thread_local BlockExecutor launcherExecutor;
+    auto& launcherExecutor = *_executors.front();
     auto const callerFloatControl = setMaskedFloatExceptionFlags();
 
     auto const launchNumber = ++_launchNumber;
@@ -268,7 +295,7 @@ void WorkerPool::runBatch(BlockExecutor& executor, BlockRange blocks)
 void WorkerPool::runHelper(int slotIndex)
 {
     setMaskedFloatExceptionFlags();
-    BlockExecutor executor;
+    auto& executor = *_executors[static_cast<size_t>(slotIndex)];
     // The generation the pool was created with: a launch or the stop that came before this thread got
     // here is still seen as new.
     uint32_t seenGeneration = 0;

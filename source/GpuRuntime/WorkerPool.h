@@ -48,7 +48,13 @@ public:
     int getNumWorkers() const { return static_cast<int>(_helpers.size()) + 1; }
     int getNumActiveWorkers() const { return static_cast<int>(_numActiveWorkers.load()); }
 
-    // Runs every block; after a failure the remaining blocks are skipped and the first failure returned.
+    // Makes what the launches of up to gridSize blocks of up to blockSize threads need while they run: the fibers
+    // of every worker and the table of block prefixes. Kept for all later launches, so that a launch after it
+    // allocates nothing; false, with nothing run, when the memory is not there.
+    bool tryProvideLaunchResources(unsigned int gridSize, unsigned int blockSize);
+
+    // Runs every block; after a failure the remaining blocks are skipped and the first failure returned. The
+    // launch's resources must have been provided.
     std::optional<KernelFailureDesc> run(LaunchDesc const& launch);
 
     // From the next launch on (see ActiveWorkerPolicy::setLimit); called between launches.
@@ -91,6 +97,10 @@ private:
 
     std::vector<WorkerThread> _helpers;
     std::unique_ptr<ShareSlot[]> _slots;  // slot 0 is the launcher's
+    // One per worker, the launcher's first, whichever thread launches: the pool makes their fibers between launches.
+    std::vector<std::unique_ptr<BlockExecutor>> _executors;
+    unsigned int _providedGridSize = 0;
+    unsigned int _providedBlockSize = 0;
 
     // Written by the launcher before the slots hand out the launch's blocks; read by a worker only after it
     // took a block of that launch.

@@ -50,6 +50,12 @@ namespace
     // replacement, which has not touched anything yet.
     std::optional<RunningWorld> copyRunningWorld(_SimulationFacade& facade)
     {
+        // A world whose worker failed went with it, also when the failure was a lack of memory.
+        try {
+            facade.rethrowWorkerException();
+        } catch (std::exception const&) {
+            return std::nullopt;
+        }
         try {
             RunningWorld result;
             result.desc._content = facade.getSimulationData();

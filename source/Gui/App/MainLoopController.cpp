@@ -18,6 +18,8 @@
 #include "ConsoleModeController.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "FrameRateLimiter.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -111,7 +113,7 @@ void MainLoopController::onExit()
 void MainLoopController::process()
 {
     glfwPollEvents();
-    SimulationFacade::get()->rethrowWorkerException();
+    processLostWorld();
     processRunStoppedForMemory();
     processCloseSignal();
     RecorderController::get().takeCapturedFrame();
@@ -152,6 +154,32 @@ void MainLoopController::process()
     }
     rendering->presentFrame(longWork.isRunning() ? _longWorkScreen.composeFrame(*drawData) : drawData);
     GlobalSettings::get().saveImGuiSettingsIfNeeded();
+}
+
+// The engine's worker failed, and the world it computed went with it: the window goes on with an empty world of the
+// same size and parameters, and the user learns why. Only when not even that can be made does the program end.
+void MainLoopController::processLostWorld()
+{
+    // Long work holds the engine and hears of the failure itself.
+    if (LongWorkController::get().isRunning()) {
+        return;
+    }
+    auto simulationFacade = SimulationFacade::get();
+    std::string reason;
+    try {
+        simulationFacade->rethrowWorkerException();
+        return;
+    } catch (std::exception const& exception) {
+        reason = exception.what();
+    }
+    LoggingService::get()->log(LogPriority::Important, "the world is lost: " + reason);
+    reason = reason.substr(0, reason.find("\nCallstack:"));
+    auto const worldSize = simulationFacade->getWorldSize();
+    auto const parameters = simulationFacade->getSimulationParameters();
+    SimulationSessionService::get().replaceSimulation([&] { simulationFacade->newSimulation(0, worldSize, parameters); });
+    SimulationFlashbackService::get().createFlashback();
+    GenericMessageDialog::get().information(
+        "World lost", "The world could not be computed any further and is lost:\n\n" + reason + "\n\nAn empty world of the same size takes its place.");
 }
 
 // The engine stopped the run and kept the world; the user learns why, once, and the controls show it paused.

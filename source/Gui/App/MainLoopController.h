@@ -68,6 +68,7 @@ private:
     MainLoopController() = default;
 
     void processCloseSignal();
+    void processLostWorld();
     void processRunStoppedForMemory();
     void processScreenState();
     void processLongWorkScreen();

@@ -1,8 +1,12 @@
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <new>
 #include <set>
+#include <string>
 #include <vector>
 
 #define GLFW_INCLUDE_NONE
@@ -14,9 +18,12 @@
 #include "Base/LoggingService.h"
 #include "ConsoleUi/CloseSignals.h"
 #include "Engine/Facade/GrowingSeeds.h"
+#include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntime/DevicePrelude.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "Gui/App/ConsoleModeController.h"
 #include "Gui/App/MainLoopController.h"
@@ -51,6 +58,17 @@ namespace
 {
     using State = MainLoopController::ScreenState;
     auto constexpr FolderIcon = "\uF07C";
+
+    __global__ void cudaTrapForTest()
+    {
+        __trap();
+    }
+
+    // As when the memory for a kernel's threads is not there.
+    __global__ void cudaRunOutOfMemoryForTest()
+    {
+        throw std::bad_alloc();
+    }
 
     class TextFieldWindow : public KivoWindow
     {
@@ -329,6 +347,51 @@ TEST_F(MainLoopControllerTests, removingEditsOfAWholeRunningWorldLeaveNoConnecti
         facade->newSimulation(timestep, worldSize, parameters);
         facade->setSimulationData(worldBefore);
     });
+}
+
+// A kernel that fails resets the device, and the world on it is gone, whether the kernel trapped or its threads
+// found no memory; the window tells it and goes on with an empty world of the same size instead of ending.
+TEST_F(MainLoopControllerTests, aWorldLostWithTheDeviceIsToldAndAnEmptyWorldOfItsSizeTakesItsPlace)
+{
+    struct Case
+    {
+        void (*kernel)();
+        std::string loggedCause;
+    };
+    auto facade = SimulationFacade::get();
+    auto& worker = std::dynamic_pointer_cast<_SimulationFacadeImpl>(facade)->testOnly_getWorker();
+    for (auto const& [kernel, loggedCause] :
+         {Case{cudaTrapForTest, "A CUDA error occurred (cudaErrorLaunchFailure)"},
+          Case{cudaRunOutOfMemoryForTest, "there was not enough memory for its threads (cudaErrorLaunchOutOfResources)"}}) {
+        facade->setSimulationData(createGrowingSeeds(20, 20, 4.5f));
+        auto const worldSize = facade->getWorldSize();
+        auto failed = std::make_shared<std::atomic<bool>>(false);
+        worker.testOnly_setLoopPassHook([failed, kernel] {
+            if (!failed->exchange(true)) {
+                checkForCudaError(GpuRuntime::launch("cudaFailForTest", kernel, 1, 1, nullptr));
+                checkForCudaError(GpuRuntime::synchronizeDevice());
+            }
+        });
+
+        pressKey(GLFW_KEY_SPACE);
+        auto const told = runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, 60);
+        worker.testOnly_setLoopPassHook({});
+        ASSERT_TRUE(told) << loggedCause;
+        runFrames(3);
+
+        EXPECT_TRUE(drawnText().contains("World lost")) << drawnText().describe();
+        EXPECT_TRUE(logSays("the world is lost: ")) << loggedCause;
+        EXPECT_TRUE(logSays(loggedCause));
+        EXPECT_NO_THROW(facade->rethrowWorkerException());
+        EXPECT_EQ(worldSize, facade->getWorldSize());
+        EXPECT_TRUE(facade->getSimulationData()._objects.empty());
+        EXPECT_FALSE(facade->isSimulationRunning());
+        clickText("OK");
+        runFrames(3);
+        pressKey(GLFW_KEY_SPACE);
+        EXPECT_TRUE(facade->isSimulationRunning()) << "the new world runs";
+        pressKey(GLFW_KEY_SPACE);
+    }
 }
 
 TEST_F(MainLoopControllerTests, altWSwitchesTheGenomeEditorOnAndOff)
