@@ -26,15 +26,30 @@ namespace
                R"("numDownloads":0,"workspace":0,"type":0}])";
     }
 
+    // Built in steps: a literal + a temporary string makes GCC 12 report a false -Wrestrict overlap.
     std::string oddEntriesListReply()
     {
         auto entry = [](std::string const& id, int workspace, int type) {
-            return R"({"id":")" + id + R"(","userName":"ann","simulationName":")" + id + R"(","description":"","width":10,"height":10,)"
-                + R"("particles":1,"version":"5.0.0","timestamp":"2026-12-01 10:11:12","contentSize":"10","likesByType":{},"numDownloads":0,)"
-                + R"("workspace":)" + std::to_string(workspace) + R"(,"type":)" + std::to_string(type) + "}";
+            std::string result = R"({"id":")";
+            result += id;
+            result += R"(","userName":"ann","simulationName":")";
+            result += id;
+            result += R"(","description":"","width":10,"height":10,"particles":1,"version":"5.0.0","timestamp":"2026-12-01 10:11:12",)";
+            result += R"("contentSize":"10","likesByType":{},"numDownloads":0,"workspace":)";
+            result += std::to_string(workspace);
+            result += R"(,"type":)";
+            result += std::to_string(type);
+            result += "}";
+            return result;
         };
-        return "[" + entry("type-7", 0, 7) + "," + entry("type-minus-1", 0, -1) + "," + entry("workspace-minus-1", -1, 0) + "," + entry("workspace-9", 9, 1)
-            + "," + entry("known", 0, 0) + "]";
+        std::string result;
+        for (auto const& text :
+             {entry("type-7", 0, 7), entry("type-minus-1", 0, -1), entry("workspace-minus-1", -1, 0), entry("workspace-9", 9, 1), entry("known", 0, 0)}) {
+            result += result.empty() ? "[" : ",";
+            result += text;
+        }
+        result += "]";
+        return result;
     }
 }
 
