@@ -14,7 +14,7 @@
 // "odd-entries" (entries of types and workspaces that a newer server might send, beside a known one, and a user
 // list with a count that is no number).
 // The list modes answer with an empty list until SIGUSR1 arrives, so that kivo's memory before any list can be
-// measured, and with the deep list from then on.
+// measured, and with the deep list from then on; in "odd-entries" SIGUSR1 makes the user list readable.
 namespace
 {
     constexpr uint64_t MiB = 1024 * 1024;
@@ -90,6 +90,8 @@ int main(int argc, char** argv)
     while (sigwait(&signals, &signal) == 0 && signal == SIGUSR1) {
         if (!deepList.empty()) {
             server.setReply("/getversionedsimulationlist", {.body = deepList});
+        } else if (mode == "odd-entries") {
+            server.setReply("/getuserlist", {.body = "[]"});
         }
     }
     return 0;
