@@ -72,6 +72,12 @@ int64_t _NetworkResourceRawTO::getTotalReactions() const
     return result;
 }
 
+bool _NetworkResourceRawTO::isOfKnownKind() const
+{
+    auto isKnownType = resourceType == NetworkResourceType_Simulation || resourceType == NetworkResourceType_Genome;
+    return isKnownType && isServerWorkspaceType(workspaceType);
+}
+
 bool _NetworkResourceRawTO::matchWithFilter(std::string const& filter) const
 {
     for (auto const& text :

@@ -41,5 +41,8 @@ struct _NetworkResourceRawTO
     // Wide enough for any number of counts of the largest int.
     int64_t getTotalReactions() const;
     bool matchWithFilter(std::string const& filter) const;
+    // Of a type and a server workspace that this program knows. A newer server may send others: the browser
+    // and the tools leave such an entry out and never read its content as a world or a genome.
+    bool isOfKnownKind() const;
 };
 using NetworkResourceRawTO = std::shared_ptr<_NetworkResourceRawTO>;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "Base/StringHelper.h"
 
@@ -29,9 +30,19 @@ namespace
     class EntryReader
     {
     public:
-        EntryReader(boost::property_tree::ptree const& entry, size_t index)
+        // listName: "resource list", "user list"; entries are named by the field nameKey, e.g. "the resource with id
+        // 'x'" (subjectName "resource with id"), or by their place where they lack it.
+        EntryReader(
+            boost::property_tree::ptree const& entry,
+            size_t index,
+            std::string listName = "resource list",
+            std::string nameKey = "id",
+            std::string subjectName = "resource with id")
             : _entry(entry)
             , _index(index)
+            , _listName(std::move(listName))
+            , _nameKey(std::move(nameKey))
+            , _subjectName(std::move(subjectName))
         {}
 
         std::string getText(std::string const& key) const { return getChild(key).data(); }
@@ -78,16 +89,29 @@ namespace
             return value;
         }
 
+        // true or false, as the server writes its flags, or 1 or 0.
+        bool getFlag(std::string const& key) const
+        {
+            auto text = getText(key);
+            if (text != "true" && text != "false" && text != "1" && text != "0") {
+                fail(quote(text) + " as " + quote(key) + ", which is neither true nor false");
+            }
+            return text == "true" || text == "1";
+        }
+
     private:
         [[noreturn]] void fail(std::string const& what) const
         {
-            auto id = _entry.get_optional<std::string>("id");
-            auto subject = id ? "the resource with id " + quote(*id) : "its entry " + std::to_string(_index + 1);
-            throw std::runtime_error("the resource list gives " + subject + " " + what);
+            auto name = _entry.get_optional<std::string>(_nameKey);
+            auto subject = name ? "the " + _subjectName + " " + quote(*name) : "its entry " + std::to_string(_index + 1);
+            throw std::runtime_error("the " + _listName + " gives " + subject + " " + what);
         }
 
         boost::property_tree::ptree const& _entry;
         size_t _index;
+        std::string _listName;
+        std::string _nameKey;
+        std::string _subjectName;
     };
 
     std::map<int, int> parseLikesByType(EntryReader const& reader)
@@ -151,15 +175,16 @@ std::vector<UserTO> ReplyParserService::parseUserList(boost::property_tree::ptre
 {
     std::vector<UserTO> result;
     for (auto const& [key, entry] : tree) {
+        EntryReader reader(entry, result.size(), "user list", "userName", "user");
         UserTO userTO;
-        userTO.userName = entry.get<std::string>("userName");
-        userTO.starsReceived = entry.get<int>("starsReceived");
-        userTO.starsGiven = entry.get<int>("starsGiven");
-        userTO.timestamp = entry.get<std::string>("timestamp");
-        userTO.online = entry.get<bool>("online");
-        userTO.lastDayOnline = entry.get<bool>("lastDayOnline");
-        userTO.timeSpent = entry.get<int>("timeSpent");
-        userTO.gpu = entry.get<std::string>("gpu");
+        userTO.userName = reader.getText("userName");
+        userTO.starsReceived = reader.getNumber<int>("starsReceived");
+        userTO.starsGiven = reader.getNumber<int>("starsGiven");
+        userTO.timestamp = reader.getText("timestamp");
+        userTO.online = reader.getFlag("online");
+        userTO.lastDayOnline = reader.getFlag("lastDayOnline");
+        userTO.timeSpent = reader.getNumber<int>("timeSpent");
+        userTO.gpu = reader.getText("gpu");
         result.emplace_back(userTO);
     }
     return result;

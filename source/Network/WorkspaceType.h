@@ -13,3 +13,9 @@ enum WorkspaceType_
     WorkspaceType_Autosave = 4,
     WorkspaceType_Liked = 5,
 };
+
+// The workspaces that the server's entries belong to.
+inline bool isServerWorkspaceType(WorkspaceType type)
+{
+    return type == WorkspaceType_Community || type == WorkspaceType_Featured || type == WorkspaceType_Private;
+}

@@ -518,3 +518,32 @@ TEST_F(McpGenomeToolsTest, seedsAreCreatedAndGenomesInjected)
     EXPECT_EQ("injected", injected.getGenomeRef(creature->_genomeId)._name);
     EXPECT_EQ("Genome injected to 1 creature", _context.messages.back());
 }
+
+// A world holds a genome of 65,536 genes of two nodes (about 95 MiB of data), a genome file does not: the tools that
+// take a genome refuse it with the limit of the genome's save, so that no creature is made whose genome save_genome
+// would then refuse.
+TEST_F(McpGenomeToolsTest, aGenomeLargerThanAGenomeFileHoldsIsRefusedWithTheLimitOfItsSave)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("kivo-genome-limit-" + std::to_string(_port));
+    std::filesystem::create_directories(folder);
+    auto const path = (folder / "large.genome").string();
+    std::string genes;
+    for (int i = 0; i < 65'536; ++i) {
+        genes += i == 0 ? R"({"nodes": [{}, {}]})" : R"(, {"nodes": [{}, {}]})";
+    }
+    auto const genome = R"("genome": {"genes": [)" + genes + "]}";
+    auto const before = world();
+    for (auto const& [tool, toolArguments] : std::vector<std::pair<std::string, std::string>>{
+             {"create_seed", R"({"x": 5, "y": 5, )" + genome + "}"},
+             {"save_genome", R"({"file_path": ")" + path + R"(", )" + genome + "}"},
+             {"inject_genome", "{" + genome + "}"},
+         }) {
+        auto const error = callError(tool, arguments(toolArguments));
+        EXPECT_THAT(error, ::testing::StartsWith("The data of a genome would take ")) << tool;
+        EXPECT_THAT(error, ::testing::HasSubstr(" MiB, more than the 64 MiB that a file may hold")) << tool;
+        EXPECT_THAT(error, ::testing::EndsWith("The tools take only genomes that can be saved; make it smaller.")) << tool;
+    }
+    EXPECT_EQ(before._creatures.size(), world()._creatures.size());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::filesystem::remove_all(folder);
+}

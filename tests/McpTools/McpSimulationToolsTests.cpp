@@ -186,12 +186,20 @@ TEST_F(McpSimulationToolsTests, aLoopOfSymbolicLinksIsRefusedInWordsByEverySaveT
         auto const other = file("other-" + name);
         std::filesystem::create_symlink(other, path);
         std::filesystem::create_symlink(path, other);
+        // A file in a folder that is such a loop.
+        auto const loopFolder = file("loop-folder-" + name);
+        std::filesystem::create_symlink(loopFolder, loopFolder);
+        auto const pathInLoop = loopFolder + "/" + name;
         for (auto overwrite : {false, true}) {
-            boost::json::object arguments{{"file_path", path}, {"overwrite", overwrite}};
-            if (tool == "save_genome") {
-                arguments["genome"] = genome;
-            }
-            EXPECT_EQ("The file '" + path + "' could not be opened: Too many levels of symbolic links.", callError(tool, arguments)) << tool;
+            auto call = [&](std::string const& filePath) {
+                boost::json::object arguments{{"file_path", filePath}, {"overwrite", overwrite}};
+                if (tool == "save_genome") {
+                    arguments["genome"] = genome;
+                }
+                return callError(tool, arguments);
+            };
+            EXPECT_EQ("The file '" + path + "' could not be opened: it leads into a loop of symbolic links.", call(path)) << tool;
+            EXPECT_EQ("The folder '" + loopFolder + "' cannot be used: it leads into a loop of symbolic links.", call(pathInLoop)) << tool;
         }
         EXPECT_TRUE(std::filesystem::is_symlink(path)) << tool;
         EXPECT_TRUE(std::filesystem::is_symlink(other)) << tool;
@@ -356,7 +364,9 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
              {file("passwd"), notASimulation("passwd", "The data is not in the compressed form of kivo files (zstd: Unknown frame descriptor).")},
              {file("empty.sim"), notASimulation("empty.sim", "The data ends early.")},
              {file("zstd-start.sim"), notASimulation("zstd-start.sim", "The compressed data is damaged (zstd: Data corruption detected).")},
-             {file("loop-a.sim"), "The file '" + file("loop-a.sim") + "' could not be opened: Too many levels of symbolic links."},
+             {file("loop-a.sim"), "The file '" + file("loop-a.sim") + "' could not be opened: it leads into a loop of symbolic links."},
+             {file("loop-a.sim") + "/world.sim",
+              "The file '" + file("loop-a.sim") + "/world.sim' could not be opened: it leads into a loop of symbolic links."},
              // A regular file whose reading fails.
              {"/proc/self/mem",
               "The file '/proc/self/mem' is not a simulation file. Could not read the summary of '/proc/self/mem': The file could not be read "
@@ -518,6 +528,42 @@ TEST_F(McpSimulationToolsTests, aDownloadTellsANewerOrUnreadableVersionOfTheServ
             "Downloaded the genome 'swimmer' and saved it to '" + path + "'." + warning,
             callText("download_network_resource", {{"resource_id", id}, {"genome_file_path", path}}));
         EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    NetworkService::get().setServerAddress("");
+}
+
+// A newer server may send kinds of entries that this version does not know: the tools leave them out as the
+// browser does, instead of listing them as simulations of a private workspace and reading a world as a genome.
+TEST_F(McpSimulationToolsTests, entriesOfAnUnknownTypeOrWorkspaceAreNeitherListedNorDownloaded)
+{
+    TestServer server;
+    NetworkService::get().setServerAddress(server.getAddress());
+    server.setReply("/getuserlist", {.body = "[]"});
+    server.setReply("/getactivesimulatorcount", {.body = R"({"activeSimulators": 1})"});
+    auto entry = [](std::string const& id, int workspace, int type) {
+        return R"({"id": ")" + id + R"(", "userName": "ann", "simulationName": "n", "description": "", "width": 10, "height": 10,
+            "particles": 1, "version": "5.0.0", "timestamp": "2026-12-01", "contentSize": 10, "likesByType": [], "numDownloads": 0,
+            "workspace": )"
+            + std::to_string(workspace) + R"(, "type": )" + std::to_string(type) + "}";
+    };
+    server.setReply(
+        "/getversionedsimulationlist",
+        {.body = "[" + entry("type-7", 0, 7) + "," + entry("type-minus-1", 0, -1) + "," + entry("workspace-minus-1", -1, 0) + "," + entry("workspace-9", 9, 1)
+             + "," + entry("known", 2, 0) + "]"});
+
+    auto listed = callJson("list_network_resources");
+    EXPECT_EQ(1, listed.at("matching_resources").as_int64());
+    ASSERT_EQ(1u, listed.at("resources").as_array().size());
+    EXPECT_EQ("known", listed.at("resources").at(0).at("id").as_string());
+    EXPECT_EQ("private", listed.at("resources").at(0).at("workspace").as_string());
+    EXPECT_EQ(4, listed.at("left_out_resources").as_int64());
+    for (auto const& [argument, value] : std::vector<std::pair<std::string, std::string>>{{"resource_type", "simulation"}, {"workspace", "private"}}) {
+        EXPECT_EQ(1, callJson("list_network_resources", {{argument, value}}).at("matching_resources").as_int64()) << argument;
+    }
+    for (auto const& id : {"type-7", "type-minus-1", "workspace-minus-1", "workspace-9"}) {
+        EXPECT_EQ(
+            "The resource '" + std::string(id) + "' is unknown. Call list_network_resources first.",
+            callError("download_network_resource", {{"resource_id", id}}));
     }
     NetworkService::get().setServerAddress("");
 }

@@ -61,6 +61,16 @@ TEST_F(McpTemporalToolsTests, aCalculationOrRunThatFindsNoMemoryStopsWithTheWorl
             + std::to_string(stoppedAt) + ".",
         stepError);
     EXPECT_FALSE(McpTemporalTools::get().isStepping());
+    _toolsFacade->process();
+    EXPECT_EQ(boost::json::value(RunStoppedForMemory::describe(stoppedAt)), timeInfo().at("stopped_for_lack_of_memory"))
+        << "told where the calculation stopped";
+
+    // A single step, which keeps a copy of the world for a step back, stops so as well.
+    EXPECT_FALSE(callError("step_forward").empty());
+    EXPECT_EQ(stoppedAt, _simulationFacade->getCurrentTimestep());
+    _toolsFacade->process();
+    EXPECT_EQ(boost::json::value(RunStoppedForMemory::describe(stoppedAt)), timeInfo().at("stopped_for_lack_of_memory"))
+        << "told where the single step stopped";
 
     callText("run_simulation");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

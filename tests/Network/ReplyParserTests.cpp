@@ -113,3 +113,31 @@ TEST(ReplyParserTest, userListKeepsTheWholeTimestampAndReadsBooleans)
 
     EXPECT_ANY_THROW(ReplyParserService::get().parseUserList(readJson(R"([{"userName": "ann", "starsReceived": 1}])")));
 }
+
+// As for the resources: the user and the field in words, never the property tree's "conversion of data to type "i"
+// failed" or "No such node".
+TEST(ReplyParserTest, userEntryWithMissingOrUnconvertibleValuesFailsTheWholeListInWords)
+{
+    auto const user = std::string(R"({"userName": "ann", "starsReceived": 1, "starsGiven": 2, "timestamp": "2026-12-01", "online": false,
+        "lastDayOnline": true, "timeSpent": 60, "gpu": ""})");
+    struct Case
+    {
+        std::string entry;
+        std::string error;
+    };
+    auto const ofAnn = std::string("the user list gives the user 'ann' ");
+    for (auto const& [entry, error] : std::vector<Case>{
+             {replaced(user, R"("timeSpent": 60)", R"("timeSpent": "12abc")"), ofAnn + "'12abc' as 'timeSpent', which is no whole number of its range"},
+             {replaced(user, R"("starsGiven": 2)", R"("starsGiven": 2.5)"), ofAnn + "'2.5' as 'starsGiven', which is no whole number of its range"},
+             {replaced(user, R"("online": false)", R"("online": "maybe")"), ofAnn + "'maybe' as 'online', which is neither true nor false"},
+             {replaced(user, R"("gpu": "")", R"("gpus": "")"), ofAnn + "no 'gpu'"},
+             {replaced(user, R"("userName": "ann")", R"("name": "ann")"), "the user list gives its entry 2 no 'userName'"},
+         }) {
+        try {
+            ReplyParserService::get().parseUserList(readJson("[" + user + "," + entry + "]"));
+            ADD_FAILURE() << "no error for " << entry;
+        } catch (std::runtime_error const& failure) {
+            EXPECT_EQ(error, failure.what()) << entry;
+        }
+    }
+}

@@ -7,10 +7,13 @@
 
 namespace
 {
+    // The library's "std::bad_alloc" says nothing to a reader of the log.
     std::string getExceptionText(std::exception_ptr const& failure)
     {
         try {
             std::rethrow_exception(failure);
+        } catch (std::bad_alloc const&) {
+            return "there was not enough memory for it";
         } catch (std::exception const& exception) {
             return exception.what();
         } catch (...) {

@@ -6,7 +6,7 @@
 #include "BrowserWorkspace.h"
 
 // A list whose folder tree could not be built, told to the user in words and to the log with the exception's own
-// text. The browser then keeps the list it showed before.
+// text, or in words where memory ran out. The browser then keeps the list it showed before.
 namespace BrowserBuildFailure
 {
     // "the server's public simulations", "the genomes on this computer", ...

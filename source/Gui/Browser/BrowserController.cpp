@@ -35,10 +35,7 @@ namespace
     void logUnknownResources(std::vector<NetworkResourceRawTO> const& resourceTOs)
     {
         std::vector<NetworkResourceRawTO> unknown;
-        std::copy_if(resourceTOs.begin(), resourceTOs.end(), std::back_inserter(unknown), [](auto const& rawTO) {
-            auto knownType = rawTO->resourceType == NetworkResourceType_Simulation || rawTO->resourceType == NetworkResourceType_Genome;
-            return !knownType || !isServerWorkspaceType(rawTO->workspaceType);
-        });
+        std::copy_if(resourceTOs.begin(), resourceTOs.end(), std::back_inserter(unknown), [](auto const& rawTO) { return !rawTO->isOfKnownKind(); });
         if (unknown.empty()) {
             return;
         }

@@ -24,12 +24,6 @@ inline bool isLocalWorkspaceType(WorkspaceType type)
     return type == WorkspaceType_Local || type == WorkspaceType_Autosave;
 }
 
-// The workspaces that the server's entries belong to.
-inline bool isServerWorkspaceType(WorkspaceType type)
-{
-    return type == WorkspaceType_Community || type == WorkspaceType_Featured || type == WorkspaceType_Private;
-}
-
 // What a workspace's rows depend on besides its records.
 struct BrowserWorkspaceSettings
 {

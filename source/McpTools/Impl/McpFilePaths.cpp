@@ -3,13 +3,40 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace
+{
+    std::string toText(std::filesystem::path const& path)
+    {
+        auto text = path.u8string();
+        return {text.begin(), text.end()};
+    }
+
+    // The system's own text of a loop ("Too many levels of symbolic links") names no loop to a reader who did not
+    // make one.
+    std::string describeFailure(std::error_code const& errorCode)
+    {
+        if (errorCode == std::errc::too_many_symbolic_link_levels) {
+            return "it leads into a loop of symbolic links";
+        }
+        return errorCode.message();
+    }
+
+    bool isMissing(std::error_code const& errorCode)
+    {
+        return !errorCode || errorCode == std::errc::no_such_file_or_directory || errorCode == std::errc::not_a_directory
+            || errorCode == std::errc::filename_too_long || errorCode == std::errc::invalid_argument;
+    }
+}
+
 void requireExistingFolder(std::filesystem::path const& file)
 {
     auto folder = file.parent_path();
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        auto folderText = folder.u8string();
-        throw std::invalid_argument("The folder '" + std::string(folderText.begin(), folderText.end()) + "' does not exist.");
+    std::error_code errorCode;
+    if (!std::filesystem::is_directory(folder, errorCode)) {
+        if (!isMissing(errorCode)) {
+            throw std::invalid_argument("The folder '" + toText(folder) + "' cannot be used: " + describeFailure(errorCode) + ".");
+        }
+        throw std::invalid_argument("The folder '" + toText(folder) + "' does not exist.");
     }
 }
 
@@ -17,9 +44,8 @@ bool isExistingPath(std::filesystem::path const& path, std::string const& text)
 {
     std::error_code errorCode;
     auto result = std::filesystem::exists(path, errorCode);
-    if (errorCode && errorCode != std::errc::no_such_file_or_directory && errorCode != std::errc::not_a_directory && errorCode != std::errc::filename_too_long
-        && errorCode != std::errc::invalid_argument) {
-        throw std::invalid_argument("The file '" + text + "' could not be opened: " + errorCode.message() + ".");
+    if (!isMissing(errorCode)) {
+        throw std::invalid_argument("The file '" + text + "' could not be opened: " + describeFailure(errorCode) + ".");
     }
     return result;
 }

@@ -135,6 +135,10 @@ McpGenomeTools::CorrectedGenome McpGenomeTools::readGenomeFromArguments(boost::j
         result = given;
     }
     DescValidationService::get().correctGenome(result);
+    // A genome that a genome file cannot hold would be lost to save_genome, though a world holds it.
+    if (auto oversized = SerializerService::get().describeGenomeTooLargeToSave(result)) {
+        throw std::invalid_argument(*oversized + " The tools take only genomes that can be saved; make it smaller.");
+    }
     auto corrections = result == given ? GenomeChanges() : describeChanges(given, result);
     return CorrectedGenome{.genome = std::move(result), .corrections = std::move(corrections)};
 }

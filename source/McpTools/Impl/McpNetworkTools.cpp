@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
@@ -22,19 +23,19 @@ namespace
     // A version text of the server may be of any length; a reply quotes its start.
     size_t constexpr MaxQuotedVersionBytes = 40;
     auto constexpr GenomeFileEnding = ".genome";
-    int constexpr PrivateWorkspace = 2;
 
+    // Of the entries of a known kind (isOfKnownKind) only.
     std::string typeText(_NetworkResourceRawTO const& resource)
     {
-        return static_cast<int>(resource.resourceType) == 1 ? "genome" : "simulation";
+        return resource.resourceType == NetworkResourceType_Genome ? "genome" : "simulation";
     }
 
     std::string workspaceText(_NetworkResourceRawTO const& resource)
     {
-        switch (static_cast<int>(resource.workspaceType)) {
-        case 0:
+        switch (resource.workspaceType) {
+        case WorkspaceType_Community:
             return "community";
-        case 1:
+        case WorkspaceType_Featured:
             return "kivo_project";
         default:
             return "private";
@@ -58,7 +59,7 @@ namespace
         entry["version"] = resource.version;
         entry["downloads"] = resource.numDownloads;
         entry["likes"] = resource.getTotalReactions();
-        if (static_cast<int>(resource.resourceType) == 0) {
+        if (resource.resourceType == NetworkResourceType_Simulation) {
             entry["world_width"] = resource.width;
             entry["world_height"] = resource.height;
             entry["objects"] = resource.particles;
@@ -185,6 +186,10 @@ McpToolResult McpNetworkTools::buildResourceList(boost::json::object const& argu
     boost::json::object result;
     result["matching_resources"] = matching;
     result["resources"] = std::move(entries);
+    if (_numLeftOut > 0) {
+        result["left_out_resources"] = _numLeftOut;
+        result["left_out_reason"] = "of a type or workspace that this KIVO version does not know";
+    }
     return textResult(McpArguments::toCompactJson(result));
 }
 
@@ -197,6 +202,10 @@ void McpNetworkTools::listResources(boost::json::object const& arguments, McpToo
         },
         [this, arguments](PersisterRequestId const& requestId) {
             _resources = std::move(getPersisterFacade()->fetchGetNetworkResourcesData(requestId).resourceTOs);
+            // As in the browser: an entry of a kind this version does not know is neither listed nor downloaded.
+            auto known = std::stable_partition(_resources.begin(), _resources.end(), [](auto const& resource) { return resource->isOfKnownKind(); });
+            _numLeftOut = static_cast<int>(std::distance(known, _resources.end()));
+            _resources.erase(known, _resources.end());
             std::sort(_resources.begin(), _resources.end(), [](auto const& left, auto const& right) { return left->timestamp > right->timestamp; });
             return buildResourceList(arguments);
         },
@@ -213,11 +222,11 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
         throw std::invalid_argument("The resource '" + resourceId + "' is unknown. Call list_network_resources first.");
     }
     auto const& resource = **resourceIter;
-    auto resourceType = static_cast<int>(resource.resourceType);
+    auto resourceType = resource.resourceType;
 
     std::string pathText;
     std::filesystem::path path;
-    if (resourceType == 1) {
+    if (resourceType == NetworkResourceType_Genome) {
         if (!givenPathText) {
             throw std::invalid_argument("The resource '" + resourceId + "' is a genome: give 'genome_file_path', the file to write it to.");
         }
@@ -245,7 +254,7 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
         [this, path, pathText](PersisterRequestId const& requestId, McpToolCompletion const& reply) {
             auto result = getPersisterFacade()->fetchDownloadNetworkResourceData(requestId);
             auto warning = describeVersionWarning(result.resourceVersion);
-            if (result.resourceType != 0) {
+            if (result.resourceType == NetworkResourceType_Genome) {
                 if (!SerializerService::get().serializeGenomeToFile(path, std::get<GenomeDesc>(result.resourceData))) {
                     throw std::runtime_error("The genome could not be saved to '" + pathText + "'. " + SerializerService::getLastErrorMessage());
                 }
@@ -290,7 +299,7 @@ void McpNetworkTools::uploadSimulation(boost::json::object const& arguments, Mcp
         .folder = folder,
         .name = name,
         .description = description,
-        .workspaceType = PrivateWorkspace,
+        .workspaceType = WorkspaceType_Private,
         .downloadCache = getSimulationCache(),
         .payload = SimulationUploadPayload{
             .zoom = _context->getZoom(), .center = _context->getViewCenter(), .previewPicture = *preview, .simulationFile = std::nullopt}};

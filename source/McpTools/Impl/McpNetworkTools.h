@@ -35,6 +35,7 @@ private:
     McpPersisterTask _listTask;
     McpPersisterTask _downloadTask;
     McpPersisterTask _uploadTask;
-    std::vector<NetworkResourceRawTO> _resources;
+    std::vector<NetworkResourceRawTO> _resources;  // of a known kind only
+    int _numLeftOut = 0;                           // entries of the last list of an unknown kind
     DownloadCachePtr _simulationCache;
 };

@@ -17,6 +17,21 @@
 
 namespace
 {
+    // A time step that found no memory, with the world kept; a kernel that got no memory for its threads took the
+    // world with the device.
+    bool isShortageThatKeptTheWorld(std::exception_ptr const& failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::bad_alloc const&) {
+            return true;
+        } catch (CudaMemoryAllocationException const&) {
+            return !CudaErrorState::get();
+        } catch (...) {
+            return false;
+        }
+    }
+
     int constexpr MaxStepCount = 100000;
     int constexpr MaxTps = 1000;
     uint64_t constexpr StepBatchSize = 10;
@@ -142,6 +157,7 @@ void McpTemporalTools::process()
         auto const timestepBefore = simulationFacade->getCurrentTimestep();
         if (!calcStepBatch(batch)) {
             // A time step that finds no memory changes nothing: the world stays as after the last whole one.
+            noteCalculationStoppedForMemory();
             _stepping->remaining -= simulationFacade->getCurrentTimestep() - timestepBefore;
             finishStepping(McpToolResult::error(
                 describeStoppedStepping("there was not enough memory for the next time step; the world is kept as it was after the last whole time step")));
@@ -160,14 +176,31 @@ bool McpTemporalTools::calcStepBatch(uint64_t count)
     try {
         SimulationFacade::get()->calcTimesteps(count);
         return true;
-    } catch (std::bad_alloc const&) {
-    } catch (CudaMemoryAllocationException const&) {
-        // A kernel that got no memory for its threads took the world with the device.
-        if (CudaErrorState::get()) {
+    } catch (...) {
+        if (!isShortageThatKeptTheWorld(std::current_exception())) {
             throw;
         }
     }
     return false;
+}
+
+void McpTemporalTools::noteCalculationStoppedForMemory()
+{
+    auto simulationFacade = SimulationFacade::get();
+    _calculationStop = CalculationStop{.sessionId = simulationFacade->getSessionId(), .timestep = simulationFacade->getCurrentTimestep()};
+}
+
+std::optional<uint64_t> McpTemporalTools::getStopForMemory() const
+{
+    auto simulationFacade = SimulationFacade::get();
+    if (auto runStop = simulationFacade->getRunStoppedForMemory()) {
+        return runStop;
+    }
+    if (_calculationStop && _calculationStop->sessionId == simulationFacade->getSessionId() && !simulationFacade->isSimulationRunning()
+        && _calculationStop->timestep == simulationFacade->getCurrentTimestep()) {
+        return _calculationStop->timestep;
+    }
+    return std::nullopt;
 }
 
 bool McpTemporalTools::isStepping() const
@@ -237,7 +270,7 @@ void McpTemporalTools::publishTimeState()
         .undoableTimesteps = flashbackService.getHistorySize(),
         .flashbackExists = flashbackService.flashbackExists(),
         .stepCalculation = std::nullopt,
-        .runStoppedForMemoryAt = simulationFacade->getRunStoppedForMemory()};
+        .runStoppedForMemoryAt = getStopForMemory()};
     if (_stepping) {
         state.stepCalculation = McpTimeState::StepCalculation{.calculated = _stepping->getCalculated(), .requested = _stepping->requested};
     }
@@ -276,6 +309,7 @@ McpToolResult McpTemporalTools::runSimulation(boost::json::object const&)
     }
     requireNotStepping();
     SimulationFlashbackService::get().clearHistory();
+    _calculationStop.reset();
     simulationFacade->runSimulation();
     _context->showMessage("Run");
     return textResult("The simulation is running.");
@@ -306,15 +340,19 @@ void McpTemporalTools::stepForward(boost::json::object const& arguments, McpTool
     auto count = McpArguments::getOptionalInt(arguments, "count", 1, MaxStepCount).value_or(1);
     requirePaused();
     requireNotStepping();
+    _calculationStop.reset();
 
     if (count == 1) {
-        McpLongWork::run(
-            *_context,
-            "step_forward",
+        McpLongWork::Reply reply = [this] { return textResult("Calculated 1 time step. " + describeCurrentTimestep()); };
+        _context->runLongWork(
             "calculating a time step",
             [] { SimulationFlashbackService::get().stepForward(); },
-            [this] { return textResult("Calculated 1 time step. " + describeCurrentTimestep()); },
-            onDone);
+            [this, reply, onDone](std::exception_ptr failure) {
+                if (failure && isShortageThatKeptTheWorld(failure)) {
+                    noteCalculationStoppedForMemory();
+                }
+                onDone(McpLongWork::answer("step_forward", failure, reply));
+            });
         return;
     }
     SimulationFlashbackService::get().clearHistory();

@@ -47,8 +47,18 @@ private:
         float getTps() const;
     };
 
+    // A calculation of step_forward that stopped because a time step found no memory: get_time_info tells it as it
+    // tells a run that stopped so, while the world is paused at that time step and not replaced.
+    struct CalculationStop
+    {
+        uint32_t sessionId = 0;
+        uint64_t timestep = 0;  // of the world kept
+    };
+
     // False when a time step found no memory.
     bool calcStepBatch(uint64_t count);
+    void noteCalculationStoppedForMemory();
+    std::optional<uint64_t> getStopForMemory() const;
     McpToolResult getTimeInfo(boost::json::object const& arguments);
     McpToolResult runSimulation(boost::json::object const& arguments);
     McpToolResult pauseSimulation(boost::json::object const& arguments);
@@ -68,5 +78,6 @@ private:
 
     McpToolContext* _context = nullptr;
     std::optional<SteppingOperation> _stepping;
+    std::optional<CalculationStop> _calculationStop;
     McpPublishedTimeState _publishedTimeState;
 };

@@ -83,17 +83,23 @@ namespace cereal
         chargedBytes -= std::min(bytes, chargedBytes);
     }
 
-    void checkWrittenDataFits(LoadLimits const& limits, uint64_t dataBytes)
+    std::optional<std::string> describeOversizedData(LoadLimits const& limits, uint64_t dataBytes)
     {
         if (dataBytes <= limits.maxDataBytes) {
-            return;
+            return std::nullopt;
         }
         // Whole MiB rounded up, so that the size said is never within the limit said.
         auto const dataMiB = (dataBytes + MiB - 1) / MiB;
-        throw std::runtime_error(
-            "The data of " + std::string(limits.subject) + " would take " + std::to_string(dataMiB) + " MiB, more than the "
+        return "The data of " + std::string(limits.subject) + " would take " + std::to_string(dataMiB) + " MiB, more than the "
             + std::to_string(limits.maxDataBytes / MiB) + " MiB that a file may hold so that opening it takes at most "
-            + std::to_string(limits.getMaxDescriptionBytes() / MiB) + " MiB of memory. Nothing was written; make it smaller to save it.");
+            + std::to_string(limits.getMaxDescriptionBytes() / MiB) + " MiB of memory.";
+    }
+
+    void checkWrittenDataFits(LoadLimits const& limits, uint64_t dataBytes)
+    {
+        if (auto oversized = describeOversizedData(limits, dataBytes)) {
+            throw std::runtime_error(*oversized + " Nothing was written; make it smaller to save it.");
+        }
     }
 
     std::string describeDataLimit(LoadLimits const& limits)

@@ -37,6 +37,8 @@ namespace cereal
 
     // Throws, saying how much and why, when data of dataBytes is more than a reader takes: nothing is written then.
     void checkWrittenDataFits(LoadLimits const& limits, uint64_t dataBytes);
+    // The rule of checkWrittenDataFits for those who check before a save: how much and why, where dataBytes is too much.
+    std::optional<std::string> describeOversizedData(LoadLimits const& limits, uint64_t dataBytes);
 
     class LoadLimitExceeded : public std::runtime_error
     {

@@ -8,6 +8,7 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string_view>
 #include <thread>
 
@@ -356,6 +357,35 @@ bool SerializerService::serializeGenomeToString(std::string& output, GenomeDesc 
         auto content = createGenomeContainerContent(genome);
         output = writeCompressedContainer(content, cereal::GenomeLoadLimits, 0);
     });
+}
+
+std::optional<std::string> SerializerService::describeGenomeTooLargeToSave(GenomeDesc const& genome) const
+{
+    // The bytes of the container as the save writes them, counted instead of compressed.
+    class CountingBuffer : public std::streambuf
+    {
+    public:
+        uint64_t numBytes = 0;
+
+    protected:
+        int_type overflow(int_type character) override
+        {
+            if (!traits_type::eq_int_type(character, traits_type::eof())) {
+                ++numBytes;
+            }
+            return traits_type::not_eof(character);
+        }
+        std::streamsize xsputn(char const*, std::streamsize count) override
+        {
+            numBytes += static_cast<uint64_t>(count);
+            return count;
+        }
+    };
+    auto content = createGenomeContainerContent(genome);
+    CountingBuffer counter;
+    std::ostream stream(&counter);
+    writeContainer(stream, content);
+    return cereal::describeOversizedData(cereal::GenomeLoadLimits, counter.numBytes);
 }
 
 bool SerializerService::deserializeGenomeFromString(GenomeDesc& genome, std::string const& input) const

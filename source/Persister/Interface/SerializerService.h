@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     bool deserializeGenomeFromFile(GenomeDesc& genome, std::filesystem::path const& filename) const;
 
     bool serializeGenomeToString(std::string& output, GenomeDesc const& genome) const;
+    // Where the genome holds more data than a genome file may, by the rule its save keeps to, the sentence that says
+    // how much and why; the tools take only genomes that can be saved. Throws std::bad_alloc where memory runs out.
+    std::optional<std::string> describeGenomeTooLargeToSave(GenomeDesc const& genome) const;
     bool deserializeGenomeFromString(GenomeDesc& genome, std::string const& input) const;
 
     bool serializeSimulationParametersToFile(std::filesystem::path const& filename, SimulationParameters const& parameters) const;

@@ -327,6 +327,13 @@ namespace
             launchAndWait(cudaSetDensity, 1, 1, _data, 1, pair.secondDensity);
         }
 
+        // The world of the test in place of the fixture's.
+        void resizeWorld(IntVector2D const& size)
+        {
+            freeWorld();
+            setUpWorld(size.x, size.y, {.objects = 4000, .energies = 4000, .heap = 8 << 20, .spawningPoints = 16});
+        }
+
         void orderRecordsByCell()
         {
             launchAndWait(cudaPlaceRecordRows, 1, 1, _data);
@@ -541,5 +548,65 @@ TEST_F(FluidWarpFormTests, solidsBesideTheFluidFeelItsPressure)
         EXPECT_GT(numPushedSolids, 0);
         TearDown();
         SetUp();
+    }
+}
+
+// A pair in a world narrower or lower than its scan square meets the other and itself once, as in a world larger
+// than the square: the pair's forces cancel and each force and density is that of the larger world, in both forms.
+TEST_F(FluidWarpFormTests, pairInAWorldSmallerThanItsScanFeelsTheForcesOfALargeWorld)
+{
+    struct Case
+    {
+        char const* name;
+        IntVector2D worldSize;
+        float2 firstPos;
+        float2 step;  // to the second object
+        uint32_t secondType = ObjectType_Fluid;
+    };
+    auto const largeWorld = IntVector2D{64, 64};
+    for (auto const& testCase : {
+             Case{"fluid in a world 3 wide", {3, 64}, {1.2f, 30.3f}, {0.54f, 0.72f}},
+             Case{"fluid across the edge of a world 5 wide", {5, 64}, {4.7f, 30.3f}, {0.54f, 0.72f}},
+             Case{"fluid in a world one unit high", {64, 1}, {30.2f, 0.4f}, {0.9f, 0.2f}},
+             Case{"fluid beside a solid in a world 3 wide", {3, 64}, {1.2f, 30.3f}, {0.54f, 0.72f}, ObjectType_Solid},
+         }) {
+        SCOPED_TRACE(testCase.name);
+        auto compute = [&]<WarpForm Form>(IntVector2D const& worldSize) {
+            TearDown();
+            SetUp();
+            resizeWorld(worldSize);
+            auto wrap = [](float2 pos, IntVector2D const& size) {
+                return float2{std::fmod(pos.x, static_cast<float>(size.x)), std::fmod(pos.y, static_cast<float>(size.y))};
+            };
+            auto secondPos = float2{testCase.firstPos.x + testCase.step.x, testCase.firstPos.y + testCase.step.y};
+            addObjects(
+                {{.type = ObjectType_Fluid, .pos = wrap(testCase.firstPos, worldSize), .vel = {0.1f, -0.05f}, .energy = 100},
+                 {.type = testCase.secondType, .pos = wrap(secondPos, worldSize), .vel = {-0.02f, 0.03f}, .energy = 100}});
+            launchAndWait(cudaSetDensity, 1, 1, _data, 0, 1.0f);
+            launchAndWait(cudaSetDensity, 1, 1, _data, 1, 1.0f);
+            return computeFluidForces<Form>();
+        };
+        auto check = [&](std::vector<FluidResult> const& small, std::vector<FluidResult> const& large) {
+            ASSERT_EQ(2u, small.size());
+            ASSERT_EQ(2u, large.size());
+            auto forceScale = 1e-4f * (std::abs(large[0].force.x) + std::abs(large[0].force.y));
+            ASSERT_GT(forceScale, 0);
+            EXPECT_NEAR(0, small[0].force.x + small[1].force.x, forceScale) << "momentum";
+            EXPECT_NEAR(0, small[0].force.y + small[1].force.y, forceScale) << "momentum";
+            for (size_t i = 0; i < small.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_NEAR(large[i].force.x, small[i].force.x, forceScale);
+                EXPECT_NEAR(large[i].force.y, small[i].force.y, forceScale);
+                EXPECT_NEAR(large[i].newDensity, small[i].newDensity, 1e-5f * large[i].newDensity);
+            }
+        };
+        {
+            SCOPED_TRACE("lanes");
+            check(compute.template operator()<WarpForm::Lanes>(testCase.worldSize), compute.template operator()<WarpForm::Lanes>(largeWorld));
+        }
+        {
+            SCOPED_TRACE("single thread");
+            check(compute.template operator()<WarpForm::SingleThread>(testCase.worldSize), compute.template operator()<WarpForm::SingleThread>(largeWorld));
+        }
     }
 }

@@ -13,6 +13,7 @@
 #include "Network/NetworkResourceService.h"
 
 #include "BrowserTestResources.h"
+#include "LogRecorder.h"
 #include "PeakMemory.h"
 #include "TestGuiAreas.h"
 
@@ -231,6 +232,25 @@ TEST(BrowserDataMemoryTest, aRebuildWithoutMemoryKeepsTheRecordsAndRowsAndSaysSo
     TestGuiAreas::reset();
 }
 #endif
+
+// The log says why a list could not be built in words: the library's "std::bad_alloc" for memory, our own texts else.
+TEST(BrowserBuildFailureTest, theLogTellsTheFailureInWords)
+{
+    struct Case
+    {
+        std::exception_ptr failure;
+        std::string logged;
+    };
+    for (auto const& [failure, logged] : std::vector<Case>{
+             {std::make_exception_ptr(std::bad_alloc()), "browser: the list of the server could not be built: there was not enough memory for it"},
+             {std::make_exception_ptr(std::runtime_error("a folder name is empty")),
+              "browser: the list of the server could not be built: a folder name is empty"},
+         }) {
+        LogRecorder logs;
+        BrowserBuildFailure::report("the server", failure, true);
+        EXPECT_TRUE(logs.contains(logged)) << logged;
+    }
+}
 
 TEST_F(BrowserDataTest, workspaceTotalsAndRemovalOfResources)
 {

@@ -4,6 +4,7 @@
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
 #include "ObjectGrid.cuh"
+#include "WrappedScanCells.cuh"
 
 // The distance from a coordinate to the nearest point of a unit grid cell along one axis. Plain comparisons:
 // the host compiler turns fminf and fmaxf into library calls in the hot scan loops.
@@ -17,33 +18,27 @@ __device__ __inline__ float distanceToGridCell(float coordinate, int cell)
 
 // The neighbour scans of the single-thread form of the fluid kernels. The scan square around a position
 // holds (2 ceil(radius) + 1)^2 unit cells, visited in row order; cells whose nearest point is farther than
-// the radius are left out, and at most MaxRecordsPerCell records of each cell's list are visited.
+// the radius are left out, and at most MaxRecordsPerCell records of each cell's list are visited. A world
+// narrower or lower than the square cuts it to the world's cells.
 class CpuNeighborWalk
 {
 public:
     static constexpr int MaxRecordsPerCell = ObjectGrid::MaxScannedRecordsPerCell;
     static constexpr int Capacity = 64;
 
-    // visitCell(cellIndex) for each cell of the square that is not left out.
+    // visitCell(cellIndex) for each cell of the square that is not left out; in a world narrower or lower than
+    // the square, each world cell once (WrappedScanAxis).
     template <typename CellVisitor>
     __device__ __inline__ static void forEachCell(ObjectGrid const& grid, float2 const& pos, float radius, CellVisitor const& visitCell)
     {
         auto cellRadius = static_cast<int>(ceilf(radius));
         auto side = 2 * cellRadius + 1;
-        auto firstX = floorInt(pos.x) - cellRadius;
-        auto firstY = floorInt(pos.y) - cellRadius;
-        for (int row = 0; row < side; ++row) {
-            auto y = firstY + row;
-            auto dy = distanceToGridCell(pos.y, y);
-            auto rowStart = WorldGeometry::wrapCoordinate(y, grid.height) * grid.width;
-            for (int column = 0; column < side; ++column) {
-                auto x = firstX + column;
-                auto dx = distanceToGridCell(pos.x, x);
-                if (dx * dx + dy * dy > radius * radius) {
-                    continue;
-                }
-                visitCell(rowStart + WorldGeometry::wrapCoordinate(x, grid.width));
-            }
+        WrappedScanAxis columns(floorInt(pos.x) - cellRadius, side, grid.width);
+        WrappedScanAxis rows(floorInt(pos.y) - cellRadius, side, grid.height);
+        if (columns.isCut || rows.isCut) {
+            forEachCellOfSquare<true>(grid, pos, radius, columns, rows, visitCell);
+        } else {
+            forEachCellOfSquare<false>(grid, pos, radius, columns, rows, visitCell);
         }
     }
 
@@ -111,5 +106,31 @@ public:
             forEachRecordOfCell(grid, records, cellIndex, [&](int recordIndex) { buffer[count++] = recordIndex; });
         });
         consume(buffer, count);
+    }
+
+private:
+    // MayBeCut false leaves the hot loop of a world larger than the square without the checks of a cut axis.
+    template <bool MayBeCut, typename CellVisitor>
+    __device__ __inline__ static void forEachCellOfSquare(
+        ObjectGrid const& grid,
+        float2 const& pos,
+        float radius,
+        WrappedScanAxis const& columns,
+        WrappedScanAxis const& rows,
+        CellVisitor const& visitCell)
+    {
+        for (int row = 0; row < rows.count; ++row) {
+            auto y = rows.first + row;
+            auto dy = MayBeCut && rows.isCut ? 0.0f : distanceToGridCell(pos.y, y);
+            auto rowStart = WorldGeometry::wrapCoordinate(y, grid.height) * grid.width;
+            for (int column = 0; column < columns.count; ++column) {
+                auto x = columns.first + column;
+                auto dx = MayBeCut && columns.isCut ? 0.0f : distanceToGridCell(pos.x, x);
+                if (dx * dx + dy * dy > radius * radius) {
+                    continue;
+                }
+                visitCell(rowStart + WorldGeometry::wrapCoordinate(x, grid.width));
+            }
+        }
     }
 };

@@ -7,6 +7,7 @@
 #include "Engine/Impl/Kernels/Core/WarpForm.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
 #include "ObjectGrid.cuh"
+#include "WrappedScanCells.cuh"
 
 // Where a neighbour record lies as seen from the scanning object.
 struct NeighborGeometry
@@ -18,7 +19,8 @@ struct NeighborGeometry
 
 // The scan of the object grid around a position: the square of (2 ceil(radius) + 1)^2 unit cells centred on
 // the position's cell, cells whose nearest point is farther than the radius skipped, at most
-// MaxRecordsPerCell records of each cell's list. The test of a record should reject cheaply first what is
+// MaxRecordsPerCell records of each cell's list; a world narrower or lower than the square cuts it to the
+// world's cells, each met once (WrappedScanAxis). The test of a record should reject cheaply first what is
 // rejected most often.
 class FluidNeighborScan
 {
@@ -44,14 +46,32 @@ private:
     {
         auto cellRadius = static_cast<int>(ceilf(radius));
         auto side = 2 * cellRadius + 1;
-        auto centerX = floorInt(pos.x);
-        auto centerY = floorInt(pos.y);
+        WrappedScanAxis columns(floorInt(pos.x) - cellRadius, side, data.objectGrid.width);
+        WrappedScanAxis rows(floorInt(pos.y) - cellRadius, side, data.objectGrid.height);
+        if (columns.isCut || rows.isCut) {
+            forEachNeighborOfLaneInSquare<true>(data, pos, radius, columns, rows, test, visit);
+        } else {
+            forEachNeighborOfLaneInSquare<false>(data, pos, radius, columns, rows, test, visit);
+        }
+    }
+
+    // MayBeCut false leaves the hot loop of a world larger than the square without the checks of a cut axis.
+    template <bool MayBeCut, typename Test, typename Visitor>
+    __device__ __inline__ static void forEachNeighborOfLaneInSquare(
+        SimulationData& data,
+        float2 const& pos,
+        float radius,
+        WrappedScanAxis const& columns,
+        WrappedScanAxis const& rows,
+        Test const& test,
+        Visitor const& visit)
+    {
         auto records = data.objectGrid.getRecords();
-        for (int cell = static_cast<int>(threadIdx.x % 32); cell < side * side; cell += 32) {
-            auto x = centerX + cell % side - cellRadius;
-            auto y = centerY + cell / side - cellRadius;
-            auto dx = distanceToGridCell(pos.x, x);
-            auto dy = distanceToGridCell(pos.y, y);
+        for (int cell = static_cast<int>(threadIdx.x % 32); cell < columns.count * rows.count; cell += 32) {
+            auto x = columns.first + cell % columns.count;
+            auto y = rows.first + cell / columns.count;
+            auto dx = MayBeCut && columns.isCut ? 0.0f : distanceToGridCell(pos.x, x);
+            auto dy = MayBeCut && rows.isCut ? 0.0f : distanceToGridCell(pos.y, y);
             if (dx * dx + dy * dy > radius * radius) {
                 continue;
             }

@@ -7,22 +7,23 @@
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
 #include "ObjectGrid.cuh"
+#include "WrappedScanCells.cuh"
 
 // Neighbour walks over the object grid. Each grid cell offers only its first 10 records, in list order,
 // so a crowded cell hides its surplus objects from these walks.
 class ObjectGridWalk
 {
 public:
-    // Rows outer, columns inner; objects within radius whose detached flag equals the given one.
+    // Rows outer, columns inner; objects within radius whose detached flag equals the given one. A world
+    // narrower or lower than the square is walked over its cells once each (WrappedScanAxis), in every walk
+    // below.
     template <typename Func>
     __device__ __inline__ static void executeForEach(ObjectGrid& grid, float2 const& pos, float radius, bool detached, Func const& func)
     {
-        auto n = static_cast<int>(ceilf(radius));
-        auto x = floorInt(pos.x);
-        auto y = floorInt(pos.y);
-        for (int dy = -n; dy <= n; ++dy) {
-            for (int dx = -n; dx <= n; ++dx) {
-                visitCell(grid, x + dx, y + dy, pos, radius, detached, func);
+        auto square = getSquare(grid, pos, static_cast<int>(ceilf(radius)));
+        for (int row = 0; row < square.rows.count; ++row) {
+            for (int column = 0; column < square.columns.count; ++column) {
+                visitCell(grid, square.columns.first + column, square.rows.first + row, pos, radius, detached, func);
             }
         }
     }
@@ -31,12 +32,10 @@ public:
     template <typename Func>
     __device__ __inline__ static void executeForEach_block(ObjectGrid& grid, float2 const& pos, float radius, bool detached, Func const& func)
     {
-        auto n = static_cast<int>(ceilf(radius));
-        auto x = floorInt(pos.x);
-        auto y = floorInt(pos.y);
-        auto side = 2 * n + 1;
-        for (int k = threadIdx.x; k < side * side; k += blockDim.x) {
-            visitCell(grid, x + k % side - n, y + k / side - n, pos, radius, detached, func);
+        auto square = getSquare(grid, pos, static_cast<int>(ceilf(radius)));
+        auto numColumns = square.columns.count;
+        for (int k = threadIdx.x; k < numColumns * square.rows.count; k += blockDim.x) {
+            visitCell(grid, square.columns.first + k % numColumns, square.rows.first + k / numColumns, pos, radius, detached, func);
         }
     }
 
@@ -48,6 +47,16 @@ public:
         auto m = static_cast<int>(ceilf(outerRadius)) + 1;
         auto x = floorInt(pos.x);
         auto y = floorInt(pos.y);
+        auto square = getSquare(grid, pos, m);
+        if (square.columns.isCut || square.rows.isCut) {
+            // The cut square holds not the nearest copy of each cell: none is skipped.
+            for (int row = static_cast<int>(threadIdx.x); row < square.rows.count; row += blockDim.x) {
+                for (int column = 0; column < square.columns.count; ++column) {
+                    forEachRecord(grid, square.columns.first + column, square.rows.first + row, [&](LightObject const& record) { func(record.object); });
+                }
+            }
+            return;
+        }
         for (int dy = -m + static_cast<int>(threadIdx.x); dy <= m; dy += blockDim.x) {
             auto a = abs(dy);
             auto outerRow = static_cast<float>(max(a - 1, 0));
@@ -77,6 +86,19 @@ public:
 
 private:
     static constexpr int MaxRecordsPerCell = 10;
+
+    struct Square
+    {
+        WrappedScanAxis columns;
+        WrappedScanAxis rows;
+    };
+
+    // The (2 cellRadius + 1)^2 cells around the position's cell, cut to the world.
+    __device__ __inline__ static Square getSquare(ObjectGrid const& grid, float2 const& pos, int cellRadius)
+    {
+        auto side = 2 * cellRadius + 1;
+        return {WrappedScanAxis(floorInt(pos.x) - cellRadius, side, grid.width), WrappedScanAxis(floorInt(pos.y) - cellRadius, side, grid.height)};
+    }
 
     template <typename Func>
     __device__ __inline__ static void forEachRecord(ObjectGrid& grid, int x, int y, Func const& func)

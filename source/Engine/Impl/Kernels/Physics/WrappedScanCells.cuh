@@ -47,3 +47,21 @@ private:
     bool _wraps;
     uint32_t _met[(MaxSide * MaxSide + 31) / 32];
 };
+
+// One axis of a scan square of side cells from first on, in a world extent cells long, also for the scans
+// that share their cells out over threads, where no thread can mark what the others met. A square longer than the
+// world is cut to the world's extent, so that each world cell of the axis is met once. The cut square no
+// longer holds the nearest copy of each cell: along a cut axis no cell may be left out for its distance, and
+// the scan's test of each record by its periodic distance decides.
+struct WrappedScanAxis
+{
+    int first;
+    int count;
+    bool isCut;
+
+    __device__ __inline__ WrappedScanAxis(int firstCell, int side, int extent)
+        : first(firstCell)
+        , count(side <= extent ? side : extent)
+        , isCut(side > extent)
+    {}
+};
