@@ -27,6 +27,7 @@
 #include "LoadedContentCheck.h"
 #include "MemoryStreamBuffers.h"
 #include "RecordFunctions.h"
+#include "SaveCompressions.h"
 #include "SaveCorrection.h"
 #include "SimulationRecordKeys.h"
 #include "ZstdStreams.h"
@@ -112,19 +113,55 @@ namespace
 
     // Refuses, before anything is written to a file, data that its reader would refuse for its size.
     template <typename TopRecord>
-    std::string writeCompressedContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, int workers)
+    std::string compressContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, zstd::CompressionSettings const& settings)
     {
         std::ostringstream target(std::ios::binary);
         {
-            zstd::ostream stream(target, CompressionLevel, workers);
-            writeContainer(stream, topRecord);
+            zstd::ostream stream(target, settings);
+            try {
+                writeContainer(stream, topRecord);
+            } catch (...) {
+                // The archive only learns that its bytes were not taken; the compressor knows why.
+                stream.throwIfCompressionFailed();
+                throw;
+            }
             stream.flush();
+            stream.throwIfCompressionFailed();
             if (!stream) {
                 throw std::runtime_error("Compression failed.");
             }
             cereal::checkWrittenDataFits(limits, stream.getInputBytes());
         }
-        return target.str();
+        return std::move(target).str();
+    }
+
+    // Where the system refuses a compression its threads or memory, the next one that needs less writes the data.
+    template <typename TopRecord>
+    std::string writeCompressedContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, int maxWorkers)
+    {
+        auto const compressions = SaveCompressions::get(CompressionLevel, maxWorkers);
+        for (size_t index = 0;; ++index) {
+            bool const isLast = index + 1 == compressions.size();
+            try {
+                auto result = compressContainer(topRecord, limits, compressions[index]);
+                if (index > 0) {
+                    logStart("the system refused the compression with more threads or memory; written with " + SaveCompressions::describe(compressions[index]));
+                }
+                return result;
+            } catch (std::bad_alloc const&) {
+                if (isLast) {
+                    throw;
+                }
+            } catch (zstd::CompressionException const& exception) {
+                if (isLast) {
+                    if (exception.isMemoryShortage()) {
+                        throw std::bad_alloc();
+                    }
+                    throw;
+                }
+            }
+            FreedMemory::handBack();
+        }
     }
 
     // Every simulation that is saved goes through here: what the reader would refuse or correct is written as
