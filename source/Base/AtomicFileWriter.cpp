@@ -107,12 +107,12 @@ namespace
     // The programs ignore SIGXFSZ, so a write past the limit of the file size fails with EFBIG instead of ending them.
     std::string describeFileSizeLimit(std::filesystem::path const& filename)
     {
-        auto result = "Could not save to " + quoted(filename) + ": the file is larger than the limit of the file size that the system sets for this program";
+        auto result = std::string("The file is larger than the limit of the file size that the system gives this program");
         rlimit limit{};
         if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
             result += " (" + StringHelper::formatInteger(limit.rlim_cur) + " bytes)";
         }
-        return result + ".";
+        return result + ", so " + quoted(filename) + " was left as it was.";
     }
 
     void writeAll(int fileDescriptor, std::string_view bytes, std::filesystem::path const& temporaryPath, std::filesystem::path const& filename)
