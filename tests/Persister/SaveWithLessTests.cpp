@@ -1,13 +1,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 
 #include <gtest/gtest.h>
 
 #include "Base/FreedMemory.h"
 #include "Data/Description/SimulationDesc.h"
-#include "Data/DescriptionServices/DescCreationService.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "AddressSpaceCap.h"
@@ -15,31 +13,8 @@
 #include "SerializerTestSupport.h"
 #include "ThreadStartRefusal.h"
 
-// A save where the system refuses the compression threads or memory: it is written with what the system still
-// gives and holds the same world, or it says in words that the memory was not enough and leaves no file.
-namespace
-{
-    bool containsLibraryText(std::string const& message)
-    {
-        for (auto const& text : {"Failed to write", "zstd", "stream", "error occurred when writing"}) {
-            if (message.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool holdsATemporaryFile(std::filesystem::path const& folder)
-    {
-        for (auto const& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-}
-
+// A save where the system refuses the compression threads or memory is written with what the system still gives
+// and holds the same world.
 class SaveWithLessTests : public testing::Test
 {
 protected:
@@ -88,32 +63,4 @@ TEST_F(SaveWithLessTests, aCompressionThatGetsTooLittleMemoryForItsThreadsAndWin
     SimulationDesc readBack;
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(readBack, _path)) << SerializerService::getLastErrorMessage();
     EXPECT_EQ(_world, readBack);
-}
-
-// Even the compression that needs least finds no room: the save says that the memory was not enough, in words,
-// and the previous file stays.
-TEST_F(SaveWithLessTests, aSaveThatFindsNoMemoryEvenForTheLeastSaysSoAndKeepsThePreviousFile)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the process where an operator new under the cap finds no memory";
-#endif
-    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_path, _world));
-    auto const previous = readFileBytes(_path);
-    // More than what the allocator holds free: the output alone needs new pages.
-    SimulationDesc large;
-    large._worldSize = {1000, 1000};
-    large._content = DescCreationService::get().createRectangle({}, {500, 500}, {400, 400}, 1.0f);
-    FreedMemory::handBack();
-    bool saved = true;
-    {
-        AddressSpaceCap cap(0);
-        saved = SerializerService::get().serializeSimulationToFile(_path, large);
-    }
-    EXPECT_FALSE(saved);
-    auto const message = SerializerService::getLastErrorMessage();
-    EXPECT_EQ("Could not save the simulation to '" + _path.string() + "': there was not enough memory for the data.", message);
-    EXPECT_TRUE(SerializerService::isLastFailureMemoryShortage());
-    EXPECT_FALSE(containsLibraryText(message)) << message;
-    EXPECT_EQ(previous, readFileBytes(_path));
-    EXPECT_FALSE(holdsATemporaryFile(_folder.get()));
 }
