@@ -78,8 +78,6 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
                 path, getProjectName(simulation._parameters), simulation._timestep, timestamp, SerializerService::getLastSaveCorrections()});
     } catch (std::bad_alloc const&) {
         return makeError(*request, SavingMemoryError);
-    } catch (std::exception const& exception) {
-        return makeError(*request, SavingWriteError + " " + exception.what());
     } catch (...) {
         return makeError(*request, SavingWriteError);
     }
@@ -141,8 +139,6 @@ PersisterRequestOutcome _PersisterWorker::saveDeserializedSimulation(Lock& lock,
         return makeResult(*request, std::move(result));
     } catch (std::bad_alloc const&) {
         return makeError(*request, SavingMemoryError);
-    } catch (std::exception const& exception) {
-        return makeError(*request, SavingWriteError + " " + exception.what());
     } catch (...) {
         return makeError(*request, SavingWriteError);
     }
