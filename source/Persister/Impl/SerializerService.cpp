@@ -14,6 +14,7 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include "Base/AtomicFileWriter.h"
+#include "Base/AvailableMemory.h"
 #include "Base/Const.h"
 #include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
@@ -52,10 +53,19 @@ namespace
         RegularFile::check(path, limits.maxDataBytes, std::string(limits.subject) + " file");
     }
 
+    // What a worker at the save's level takes at most: its tables, the input and output of its job, its stack.
+    constexpr uint64_t CompressionWorkerBytes = uint64_t(160) << 20;
+
+    // No more workers than half of what the machine still gives holds: the rest of the program keeps its room
+    // while it saves.
     int getSimulationCompressionWorkers()
     {
         auto const hardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
-        return std::min(hardwareThreads, MaxSimulationCompressionWorkers);
+        auto result = std::min(hardwareThreads, MaxSimulationCompressionWorkers);
+        if (auto const available = readAvailableMemory()) {
+            result = static_cast<int>(std::min<uint64_t>(result, *available / (2 * CompressionWorkerBytes)));
+        }
+        return result;
     }
 
     std::string toUtf8(std::filesystem::path const& path)
