@@ -3,11 +3,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "Base/AllocatorBounds.h"
@@ -98,7 +100,28 @@ namespace
         return result;
     }
 
-    void saveWorld(benchmark::State& state, SimulationDesc const& world)
+    // The address space of the process is capped this far above what it maps, as `prlimit --as` does to a program.
+    class AddressSpaceRoom
+    {
+    public:
+        explicit AddressSpaceRoom(std::optional<uint64_t> roomBytes)
+        {
+            getrlimit(RLIMIT_AS, &_previous);
+            if (roomBytes) {
+                auto capped = _previous;
+                capped.rlim_cur = static_cast<rlim_t>(readProcessStatusMiB("VmSize") * 1024 * 1024) + *roomBytes;
+                setrlimit(RLIMIT_AS, &capped);
+            }
+        }
+        ~AddressSpaceRoom() { setrlimit(RLIMIT_AS, &_previous); }
+        AddressSpaceRoom(AddressSpaceRoom const&) = delete;
+        AddressSpaceRoom& operator=(AddressSpaceRoom const&) = delete;
+
+    private:
+        rlimit _previous{};
+    };
+
+    void saveWorld(benchmark::State& state, SimulationDesc const& world, std::optional<uint64_t> roomBytes = std::nullopt)
     {
         auto const path = std::filesystem::temp_directory_path() / ("kivo-bench-save-" + std::to_string(::getpid()) + ".sim");
         for (auto _ : state) {
@@ -109,7 +132,10 @@ namespace
             {
                 PeakSampler sampler;
                 int const threadsBefore = readThreadCount() - 1;
-                saved = SerializerService::get().serializeSimulationToFile(path, world);
+                {
+                    AddressSpaceRoom room(roomBytes);
+                    saved = SerializerService::get().serializeSimulationToFile(path, world);
+                }
                 state.counters["threads"] = sampler.getPeakThreads() - threadsBefore;
                 state.counters["address_space_MiB"] = sampler.getPeakAddressSpaceMiB() - addressSpaceBefore;
             }
@@ -135,6 +161,13 @@ namespace
         saveWorld(state, world);
     }
 
+    // The save on exit of a window whose process has this many MiB of address space left.
+    void BM_SaveCreaturesWorldWithRoom(benchmark::State& state)
+    {
+        static auto const world = createCreaturesWorld();
+        saveWorld(state, world, static_cast<uint64_t>(state.range(0)) << 20);
+    }
+
     void BM_SaveMillionSolids(benchmark::State& state)
     {
         static auto const world = createSolidsWorld();
@@ -144,6 +177,7 @@ namespace
 
 BENCHMARK(BM_SaveDemoWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveCreaturesWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveCreaturesWorldWithRoom)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(400)->Arg(150)->Arg(30)->Arg(8);
 BENCHMARK(BM_SaveMillionSolids)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
