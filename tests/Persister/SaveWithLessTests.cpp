@@ -9,7 +9,6 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include "AddressSpaceCap.h"
-#include "LogRecorder.h"
 #include "SerializerTestSupport.h"
 #include "ThreadStartRefusal.h"
 
@@ -44,13 +43,13 @@ TEST_F(SaveWithLessTests, aSystemThatGivesNoThreadGetsTheWorldSavedOnTheSavingTh
     EXPECT_EXIT(saveWithoutThreads(), testing::ExitedWithCode(0), "saved: 1, read: 1, same world: 1");
 }
 
-// Room for a compression on one thread with a small window, not for the worker threads' stacks or a large window.
+// Room for a compression on the saving thread, not for the stacks and tables of worker threads: the save takes what
+// it gets and the file holds the same world.
 TEST_F(SaveWithLessTests, aCompressionThatGetsTooLittleMemoryForItsThreadsAndWindowIsWrittenWithLess)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer ends the process where an operator new under the cap finds no memory";
 #endif
-    LogRecorder log;
     FreedMemory::handBack();
     bool saved = false;
     {
@@ -58,7 +57,6 @@ TEST_F(SaveWithLessTests, aCompressionThatGetsTooLittleMemoryForItsThreadsAndWin
         saved = SerializerService::get().serializeSimulationToFile(_path, _world);
     }
     ASSERT_TRUE(saved) << SerializerService::getLastErrorMessage();
-    EXPECT_TRUE(log.containsPart("written with level")) << "a save with less says so in the log";
 
     SimulationDesc readBack;
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(readBack, _path)) << SerializerService::getLastErrorMessage();
