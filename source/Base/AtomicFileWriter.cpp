@@ -12,10 +12,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Base/KivoException.h"
+#include "Base/StringHelper.h"
 
 namespace
 {
@@ -102,7 +104,18 @@ namespace
         }
     }
 
-    void writeAll(int fileDescriptor, std::string_view bytes, std::filesystem::path const& temporaryPath)
+    // The programs ignore SIGXFSZ, so a write past the limit of the file size fails with EFBIG instead of ending them.
+    std::string describeFileSizeLimit(std::filesystem::path const& filename)
+    {
+        auto result = std::string("The file is larger than the limit of the file size that the system gives this program");
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            result += " (" + StringHelper::formatInteger(limit.rlim_cur) + " bytes)";
+        }
+        return result + ", so " + quoted(filename) + " was left as it was.";
+    }
+
+    void writeAll(int fileDescriptor, std::string_view bytes, std::filesystem::path const& temporaryPath, std::filesystem::path const& filename)
     {
         size_t written = 0;
         while (written < bytes.size()) {
@@ -110,6 +123,9 @@ namespace
             if (result < 0) {
                 if (errno == EINTR) {
                     continue;
+                }
+                if (errno == EFBIG) {
+                    throw KivoException(describeFileSizeLimit(filename));
                 }
                 throw KivoException("Could not write '" + temporaryPath.string() + "': " + describeErrno());
             }
@@ -237,7 +253,7 @@ AtomicFileStream::~AtomicFileStream()
 void AtomicFileStream::write(std::string_view bytes)
 {
     CHECK(_fileDescriptor >= 0);
-    writeAll(_fileDescriptor, bytes, _temporaryPath);
+    writeAll(_fileDescriptor, bytes, _temporaryPath, _filename);
 }
 
 void AtomicFileStream::commit(FileFlush flush)

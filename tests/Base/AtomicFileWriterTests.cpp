@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "Base/AtomicFileWriter.h"
+#include "Base/FileSizeLimitSignal.h"
 #include "Base/KivoException.h"
 
 #include "TemporaryFolder.h"
@@ -166,7 +167,7 @@ TEST(AtomicFileWriterTests, aFailedWriteSaysWhyAndKeepsThePreviousFile)
     auto const child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
+        FileSizeLimitSignal::ignore();
         rlimit const limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         auto const message = saveAndTakeError(path, std::string(1 << 20, 'x'));
@@ -182,8 +183,9 @@ TEST(AtomicFileWriterTests, aFailedWriteSaysWhyAndKeepsThePreviousFile)
     ::close(pipeEnds[0]);
     ::waitpid(child, nullptr, 0);
 
-    EXPECT_TRUE(message.starts_with("Could not write '" + (folder.path() / ".world.sim.tmp-").string())) << message;
-    EXPECT_TRUE(message.ends_with("': File too large")) << message;
+    EXPECT_EQ(
+        "The file is larger than the limit of the file size that the system gives this program (4,096 bytes), so '" + path.string() + "' was left as it was.",
+        message);
     EXPECT_EQ("previous", readFile(path));
     EXPECT_EQ((std::vector<std::string>{"world.sim"}), listFolder(folder.path()));
 }

@@ -7,6 +7,7 @@
 #include "Base/AllocatorBounds.h"
 #include "Base/CrashLogger.h"
 #include "Base/FileLogger.h"
+#include "Base/FileSizeLimitSignal.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "ConsoleUi/ConsoleStream.h"
@@ -29,6 +30,7 @@ namespace
 int ProgramMain::run(int argc, char** argv)
 {
     AllocatorBounds::boundArenas();
+    FileSizeLimitSignal::ignore();
     ConsoleStream::takeOverStandardStreams();
     auto fileLogger = std::make_shared<_FileLogger>();
     auto crashLogger = std::make_shared<_CrashLogger>();

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Base/AllocatorBounds.h"
+#include "Base/FileSizeLimitSignal.h"
 #include "ConsoleUi/ConsoleStream.h"
 
 #include "KivoProgram.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     AllocatorBounds::boundArenas();
+    FileSizeLimitSignal::ignore();
     ConsoleStream::takeOverStandardStreams();
     auto exitCode = KivoProgram::run(argc, argv);
     if (exitCode != 0) {

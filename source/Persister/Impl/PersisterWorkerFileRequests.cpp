@@ -16,9 +16,16 @@ namespace
     std::string const SavingReadError = "The simulation could not be saved because no valid data could be obtained from the GPU.";
     std::string const SavingWriteError = "The simulation could not be saved because an error occurred when writing the data to the specified file.";
 
-    // The writer's reason follows, so that a user learns what to change (a full disk, a read-only folder).
+    std::string const SavingMemoryError =
+        "The simulation could not be saved because there was not enough memory to write it, even on one thread with the compression that needs least.";
+
+    // The writer's reason follows, so that a user learns what to change (a full disk, a read-only folder). A lack of
+    // memory is no error of writing: the file was never begun.
     std::string describeWriteFailure()
     {
+        if (SerializerService::isLastFailureMemoryShortage()) {
+            return SavingMemoryError;
+        }
         return SavingWriteError + " " + SerializerService::getLastErrorMessage();
     }
 
@@ -69,6 +76,8 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
             *request,
             SaveSimulationResultData{
                 path, getProjectName(simulation._parameters), simulation._timestep, timestamp, SerializerService::getLastSaveCorrections()});
+    } catch (std::bad_alloc const&) {
+        return makeError(*request, SavingMemoryError);
     } catch (...) {
         return makeError(*request, SavingWriteError);
     }
@@ -128,6 +137,8 @@ PersisterRequestOutcome _PersisterWorker::saveDeserializedSimulation(Lock& lock,
             data.simulationHolder->reset();
         }
         return makeResult(*request, std::move(result));
+    } catch (std::bad_alloc const&) {
+        return makeError(*request, SavingMemoryError);
     } catch (...) {
         return makeError(*request, SavingWriteError);
     }

@@ -15,6 +15,7 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include "Base/AtomicFileWriter.h"
+#include "Base/AvailableMemory.h"
 #include "Base/Const.h"
 #include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
@@ -28,6 +29,7 @@
 #include "LoadedContentCheck.h"
 #include "MemoryStreamBuffers.h"
 #include "RecordFunctions.h"
+#include "SaveCompressions.h"
 #include "SaveCorrection.h"
 #include "SimulationRecordKeys.h"
 #include "ZstdStreams.h"
@@ -52,10 +54,19 @@ namespace
         RegularFile::check(path, limits.maxDataBytes, std::string(limits.subject) + " file");
     }
 
+    // What a worker at the save's level takes at most: its tables, the input and output of its job, its stack.
+    constexpr uint64_t CompressionWorkerBytes = uint64_t(160) << 20;
+
+    // No more workers than half of what the machine still gives holds: the rest of the program keeps its room
+    // while it saves.
     int getSimulationCompressionWorkers()
     {
         auto const hardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
-        return std::min(hardwareThreads, MaxSimulationCompressionWorkers);
+        auto result = std::min(hardwareThreads, MaxSimulationCompressionWorkers);
+        if (auto const available = readAvailableMemory()) {
+            result = static_cast<int>(std::min<uint64_t>(result, *available / (2 * CompressionWorkerBytes)));
+        }
+        return result;
     }
 
     std::string toUtf8(std::filesystem::path const& path)
@@ -113,19 +124,55 @@ namespace
 
     // Refuses, before anything is written to a file, data that its reader would refuse for its size.
     template <typename TopRecord>
-    std::string writeCompressedContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, int workers)
+    std::string compressContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, zstd::CompressionSettings const& settings)
     {
         std::ostringstream target(std::ios::binary);
         {
-            zstd::ostream stream(target, CompressionLevel, workers);
-            writeContainer(stream, topRecord);
+            zstd::ostream stream(target, settings);
+            try {
+                writeContainer(stream, topRecord);
+            } catch (...) {
+                // The archive only learns that its bytes were not taken; the compressor knows why.
+                stream.throwIfCompressionFailed();
+                throw;
+            }
             stream.flush();
+            stream.throwIfCompressionFailed();
             if (!stream) {
                 throw std::runtime_error("Compression failed.");
             }
             cereal::checkWrittenDataFits(limits, stream.getInputBytes());
         }
-        return target.str();
+        return std::move(target).str();
+    }
+
+    // Where the system refuses a compression its threads or memory, the next one that needs less writes the data.
+    template <typename TopRecord>
+    std::string writeCompressedContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, int maxWorkers)
+    {
+        auto const compressions = SaveCompressions::get(CompressionLevel, maxWorkers);
+        for (size_t index = 0;; ++index) {
+            bool const isLast = index + 1 == compressions.size();
+            try {
+                auto result = compressContainer(topRecord, limits, compressions[index]);
+                if (index > 0) {
+                    logStart("the system refused the compression with more threads or memory; written with " + SaveCompressions::describe(compressions[index]));
+                }
+                return result;
+            } catch (std::bad_alloc const&) {
+                if (isLast) {
+                    throw;
+                }
+            } catch (zstd::CompressionException const& exception) {
+                if (isLast) {
+                    if (exception.isMemoryShortage()) {
+                        throw std::bad_alloc();
+                    }
+                    throw;
+                }
+            }
+            FreedMemory::handBack();
+        }
     }
 
     // Every simulation that is saved goes through here: what the reader would refuse or correct is written as

@@ -1,5 +1,6 @@
 #include "ZstdStreams.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -29,26 +30,60 @@ namespace zstd
         : std::runtime_error(describeDecompressionError(errorCode))
     {}
 
-    ostreambuf::ostreambuf(std::streambuf* sink, int level, int workers)
+    CompressionException::CompressionException(size_t errorCode)
+        : std::runtime_error("The data could not be compressed.")
+        , _memoryShortage(ZSTD_getErrorCode(errorCode) == ZSTD_error_memory_allocation)
+    {}
+
+    namespace
+    {
+        void applySettings(ZSTD_CCtx* context, CompressionSettings const& settings)
+        {
+            if (ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, settings.level))) {
+                throw std::invalid_argument("zstd: invalid compression level");
+            }
+            // The content checksum lets a reader tell a damaged file from one that merely parses.
+            ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+            if (settings.windowLog > 0) {
+                ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, settings.windowLog);
+            }
+            if (settings.smallestTables) {
+                ZSTD_CCtx_setParameter(context, ZSTD_c_hashLog, ZSTD_cParam_getBounds(ZSTD_c_hashLog).lowerBound);
+                ZSTD_CCtx_setParameter(context, ZSTD_c_chainLog, ZSTD_cParam_getBounds(ZSTD_c_chainLog).lowerBound);
+            }
+            if (settings.workers > 0) {
+                // A library built without threads rejects this; it then compresses on the caller's thread.
+                ZSTD_CCtx_setParameter(context, ZSTD_c_nbWorkers, settings.workers);
+            }
+        }
+    }
+
+    ostreambuf::ostreambuf(std::streambuf* sink, CompressionSettings const& settings)
         : _sink(sink)
     {
         _cctx = ZSTD_createCCtx();
         if (!_cctx) {
-            throw std::runtime_error("zstd: failed to create compression context");
+            throw std::bad_alloc();
         }
-        if (ZSTD_isError(ZSTD_CCtx_setParameter(_cctx, ZSTD_c_compressionLevel, level))) {
+        try {
+            applySettings(_cctx, settings);
+            _inBuffer.resize(ZSTD_CStreamInSize());
+            _outBuffer.resize(ZSTD_CStreamOutSize());
+        } catch (...) {
             ZSTD_freeCCtx(_cctx);
-            throw std::runtime_error("zstd: invalid compression level");
+            throw;
         }
-        // The content checksum lets a reader tell a damaged file from one that merely parses.
-        ZSTD_CCtx_setParameter(_cctx, ZSTD_c_checksumFlag, 1);
-        if (workers > 0) {
-            // A library built without threads rejects this; it then compresses on the caller's thread.
-            ZSTD_CCtx_setParameter(_cctx, ZSTD_c_nbWorkers, workers);
-        }
-        _inBuffer.resize(ZSTD_CStreamInSize());
-        _outBuffer.resize(ZSTD_CStreamOutSize());
         resetPutArea();
+    }
+
+    void ostreambuf::throwIfCompressionFailed() const
+    {
+        if (_sinkOutOfMemory) {
+            throw std::bad_alloc();
+        }
+        if (_compressorError != 0) {
+            throw CompressionException(_compressorError);
+        }
     }
 
     ostreambuf::~ostreambuf()
@@ -105,10 +140,18 @@ namespace zstd
             ZSTD_outBuffer output{_outBuffer.data(), _outBuffer.size(), 0};
             auto const remaining = ZSTD_compressStream2(_cctx, &output, &input, mode);
             if (ZSTD_isError(remaining)) {
+                _compressorError = remaining;
                 return false;
             }
             if (output.pos > 0) {
-                auto const written = _sink->sputn(_outBuffer.data(), static_cast<std::streamsize>(output.pos));
+                std::streamsize written = 0;
+                try {
+                    written = _sink->sputn(_outBuffer.data(), static_cast<std::streamsize>(output.pos));
+                } catch (std::bad_alloc const&) {
+                    // A string that holds the output found no room to grow.
+                    _sinkOutOfMemory = true;
+                    return false;
+                }
                 if (written != static_cast<std::streamsize>(output.pos)) {
                     return false;
                 }
@@ -183,7 +226,7 @@ namespace zstd
             setstate(std::ios_base::failbit);
             return;
         }
-        _buffer = std::make_unique<ostreambuf>(&_file, level, workers);
+        _buffer = std::make_unique<ostreambuf>(&_file, CompressionSettings{.level = level, .workers = workers});
         rdbuf(_buffer.get());
     }
 
@@ -209,8 +252,12 @@ namespace zstd
     }
 
     ostream::ostream(std::ostream& target, int level, int workers)
+        : ostream(target, CompressionSettings{.level = level, .workers = workers})
+    {}
+
+    ostream::ostream(std::ostream& target, CompressionSettings const& settings)
         : std::ostream(nullptr)
-        , _buffer(std::make_unique<ostreambuf>(target.rdbuf(), level, workers))
+        , _buffer(std::make_unique<ostreambuf>(target.rdbuf(), settings))
     {
         rdbuf(_buffer.get());
     }

@@ -26,14 +26,40 @@ namespace zstd
         explicit Exception(size_t errorCode);
     };
 
+    // What a compressor may take. Every setting writes a stream that any reader decompresses to the same bytes.
+    struct CompressionSettings
+    {
+        int level = 3;
+        int workers = 0;    // 0: on the caller's thread
+        int windowLog = 0;  // 0: the level's own; a smaller window needs less memory
+        // The hash and chain tables of the smallest form, which takes a few hundred kilobytes.
+        bool smallestTables = false;
+    };
+
+    // Why a compressor gave up: the system's refusal of memory or threads (which zstd reports as memory),
+    // or another error of the compressor.
+    class CompressionException : public std::runtime_error
+    {
+    public:
+        explicit CompressionException(size_t errorCode);
+
+        bool isMemoryShortage() const { return _memoryShortage; }
+
+    private:
+        bool _memoryShortage = false;
+    };
+
     class ostreambuf : public std::streambuf
     {
     public:
-        ostreambuf(std::streambuf* sink, int level, int workers);
+        ostreambuf(std::streambuf* sink, CompressionSettings const& settings);
         ~ostreambuf() override;
 
         // The bytes compressed so far, which a reader decompresses again: what the written data costs its reader.
         uint64_t getInputBytes() const { return _inputBytes; }
+
+        // The stream and the archive above it only learn that bytes were not taken; this says why.
+        void throwIfCompressionFailed() const;
 
         ostreambuf(ostreambuf const&) = delete;
         ostreambuf& operator=(ostreambuf const&) = delete;
@@ -54,6 +80,8 @@ namespace zstd
         uint64_t _inputBytes = 0;
         bool _pending = false;
         bool _failed = false;
+        size_t _compressorError = 0;  // a zstd error code once the compressor refused
+        bool _sinkOutOfMemory = false;
     };
 
     class istreambuf : public std::streambuf
@@ -123,10 +151,12 @@ namespace zstd
     {
     public:
         ostream(std::ostream& target, int level, int workers);
+        ostream(std::ostream& target, CompressionSettings const& settings);
         ~ostream() override;
 
         // Counts what has been flushed into the compressor.
         uint64_t getInputBytes() const { return _buffer->getInputBytes(); }
+        void throwIfCompressionFailed() const { _buffer->throwIfCompressionFailed(); }
 
     private:
         std::unique_ptr<ostreambuf> _buffer;

@@ -456,9 +456,9 @@ namespace
     }
 
     // A file can grow to a kilobyte, and a write beyond fails as on a full disk (the test's own disk is not filled).
+    // SIGXFSZ keeps its default action, which would end the program at its first write past the limit.
     void limitFileSizeAsOnAFullDisk()
     {
-        std::signal(SIGXFSZ, SIG_IGN);
         rlimit const limit{1024, 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -662,7 +662,10 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
          {},
          Outcome::RefusedBeforeTheRun,
          "Could not save to 'link-into-missing.sim': it is a symbolic link to 'missing/world.sim', whose folder does not exist."},
-        {"out.sim", limitFileSizeAsOnAFullDisk, Outcome::RefusedAfterTheRun, "': File too large"},
+        {"out.sim",
+         limitFileSizeAsOnAFullDisk,
+         Outcome::RefusedAfterTheRun,
+         "The file is larger than the limit of the file size that the system gives this program (1,024 bytes), so 'out.sim' was left as it was."},
         {"link.sim", {}, Outcome::Written, ""},
         {"new/runs/out.sim", {}, Outcome::Written, ""},
     };

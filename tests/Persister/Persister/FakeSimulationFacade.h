@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,8 @@ class FakeSimulationFacade : public _SimulationFacade
 {
 public:
     SimulationDesc world;
+    // Runs on the reading thread once the content is copied out, so that a test can make the memory short for the save.
+    std::function<void()> afterContentRead;
 
     void setFailing(bool value) { _failing = value; }
     void setFailingAllocation(bool value) { _failingAllocation = value; }
@@ -60,7 +63,14 @@ public:
     }
     IntVector2D getWorldSize() const override { return read("getWorldSize", world._worldSize); }
     SimulationParameters getSimulationParameters() const override { return read("getSimulationParameters", world._parameters); }
-    ContentDesc getSimulationData() override { return read("getSimulationData", world._content); }
+    ContentDesc getSimulationData() override
+    {
+        auto result = read("getSimulationData", world._content);
+        if (afterContentRead) {
+            afterContentRead();
+        }
+        return result;
+    }
     void setSimulationData(ContentDesc const& content) override
     {
         change("setSimulationData", [&] { world._content = content; });
