@@ -472,7 +472,8 @@ bool McpServer::start(int port)
         .maxConnections = budget.maxConnections, .maxWaitingAnswerBytes = budget.maxWaitingAnswerBytes, .maxRequestBytes = budget.maxRequestBytes};
     _servedLoadLimits = loadLimits;
     auto const memoryWords = McpMemoryShortage::describeRefusal("to take this request");
-    auto const threadWords = McpMemoryShortage::describeRefusal("to start a thread for this request");
+    auto const threadWords = "The server is busy: " + WorkerThread::describeNoThread("this request")
+        + ". Send it again once some of the requests under way have been answered.";
     McpRefusals refusals{
         .connectionBeyondTheLimit = createBusyAnswer(
             "The server is busy with " + StringHelper::formatCount(loadLimits.maxConnections, "open connection")
