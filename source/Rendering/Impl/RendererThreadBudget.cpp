@@ -61,9 +61,11 @@ void RendererThreadBudget::fit()
 {
     auto const cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     auto const wantedWorkers = getUsersThreadCount().value_or(cores);
-    auto const wantedThreads = 2 * wantedWorkers + ThreadsBesideTheWorkers + ThreadsLeftToTheProgram;
+    // The renderer keeps its threads for good: it takes at most half of those to be had, and the rest of the
+    // program, the MCP server's threads of a burst among them, keeps the other half.
+    auto const wantedThreads = 2 * (2 * wantedWorkers + ThreadsBesideTheWorkers);
     auto const startable = countStartableThreads(wantedThreads);
-    auto const workers = std::min(wantedWorkers, (startable - ThreadsBesideTheWorkers - ThreadsLeftToTheProgram) / 2);
+    auto const workers = std::min(wantedWorkers, (startable / 2 - ThreadsBesideTheWorkers) / 2);
     if (workers < std::min(1, wantedWorkers)) {
         throw NoThreadException("The renderer could not start: " + WorkerThread::describeNoThread("the renderer") + ".", "the renderer");
     }
