@@ -65,8 +65,12 @@ void RendererThreadBudget::fit()
     // program, the MCP server's threads of a burst among them, keeps the other half.
     auto const wantedThreads = 2 * (2 * wantedWorkers + ThreadsBesideTheWorkers);
     auto const startable = countStartableThreads(wantedThreads);
-    auto const workers = std::min(wantedWorkers, (startable / 2 - ThreadsBesideTheWorkers) / 2);
-    if (workers < std::min(1, wantedWorkers)) {
+    auto workers = std::clamp((startable / 2 - ThreadsBesideTheWorkers) / 2, 0, wantedWorkers);
+    // Where half is too little, one worker of each kind still renders if that leaves a few threads to the program.
+    if (workers == 0 && wantedWorkers > 0 && startable >= 2 + ThreadsBesideTheWorkers + FewestThreadsLeftToTheProgram) {
+        workers = 1;
+    }
+    if ((workers == 0 && wantedWorkers > 0) || startable < 2 * workers + ThreadsBesideTheWorkers) {
         throw NoThreadException("The renderer could not start: " + WorkerThread::describeNoThread("the renderer") + ".", "the renderer");
     }
     setenv(ThreadCountVariable, std::to_string(workers).c_str(), 1);

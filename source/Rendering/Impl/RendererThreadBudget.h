@@ -7,9 +7,10 @@
 class RendererThreadBudget
 {
 public:
-    // Throws NoThreadException where not even one thread of each kind fits.
+    // Throws NoThreadException where not even one worker of each kind fits (none where the user asked for none).
     static void fit();
 
     // What lavapipe starts beside its rasterizer and compute threads: the queue's thread and the shader cache's.
     static int constexpr ThreadsBesideTheWorkers = 2;
+    static int constexpr FewestThreadsLeftToTheProgram = 2;
 };
