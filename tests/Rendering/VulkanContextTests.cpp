@@ -253,3 +253,45 @@ TEST(VulkanContextStartTests, aStartWithoutTheThreadsOfTheRendererIsRefusedInWor
     };
     EXPECT_EXIT(startWithoutAnyThread(), ::testing::ExitedWithCode(0), "start: The renderer could not start");
 }
+
+// Work that the device does not finish, here a wait for an event that only the host sets, is waited for up to the
+// deadline: the submission is given up in words and the context refuses in words while the work is under way,
+// instead of holding its caller for good; once the work has finished, the context renders again.
+TEST_F(VulkanContextTests, workThatTheDeviceDoesNotFinishIsGivenUpInWordsAndTheContextRendersOnceItHasFinished)
+{
+    auto const device = _context.getDevice();
+    auto const eventInfo = makeVk<VkEventCreateInfo>(VK_STRUCTURE_TYPE_EVENT_CREATE_INFO);
+    VkEvent event = VK_NULL_HANDLE;
+    checkVkResult(vkCreateEvent(device, &eventInfo, nullptr, &event), "vkCreateEvent");
+    auto const wordsOf = [](auto const& work) -> std::string {
+        try {
+            work();
+        } catch (std::exception const& exception) {
+            return exception.what();
+        }
+        return "no refusal";
+    };
+    auto const timeout = std::to_string(VulkanContext::WorkTimeout.count()) + " s";
+
+    EXPECT_EQ("Rendering was given up: the graphics device did not finish its work within " + timeout + ".", wordsOf([&] {
+                  _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+                      auto const dependency = makeVk<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
+                      vkCmdWaitEvents2(commandBuffer, 1, &event, &dependency);
+                  });
+              }));
+    EXPECT_TRUE(_context.isStalled());
+    auto const refusal = "Rendering is refused: the graphics device did not finish its work within " + timeout
+        + " for an earlier request and has not finished it since.";
+    EXPECT_EQ(refusal, wordsOf([&] { _context.submitAndWait([](VkCommandBuffer) {}); }));
+    EXPECT_EQ(refusal, wordsOf([&] { _context.waitIdle(); }));
+    EXPECT_NO_THROW(_context.finishOffscreenFrame()) << "the objects of the frame wait";
+
+    vkSetEvent(device, event);
+    vkQueueWaitIdle(_context.getQueue());
+    EXPECT_FALSE(_context.isStalled());
+    auto buffer = _context.createBuffer(256, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
+    _context.submitAndWait([&](VkCommandBuffer commandBuffer) { vkCmdFillBuffer(commandBuffer, buffer.buffer, 0, 256, 0x05060708); });
+    EXPECT_EQ(0x05060708u, *static_cast<uint32_t const*>(buffer.mapped));
+    _context.destroyBuffer(buffer);
+    vkDestroyEvent(device, event, nullptr);
+}
