@@ -141,6 +141,8 @@ namespace
     // A pointer to the connection of the thread's serving: a thread-local that needs no destructor, for which the
     // C library would allocate on the thread's first request and end the process where that allocation fails.
     constinit thread_local ServedConnection* servedConnection = nullptr;
+    // Set while a request that found no thread of its own is served on the reception's thread.
+    constinit thread_local bool servedWithoutThread = false;
 
     class ServedConnectionScope
     {
@@ -268,15 +270,22 @@ namespace
                 return;
             }
             auto taken = false;
+            auto const small = request.head.size() + request.fillerBytes + request.tail.size() <= SmallRequestBytes;
+            std::function<void()> task;
             try {
-                auto const small = request.head.size() + request.fillerBytes + request.tail.size() <= SmallRequestBytes;
-                std::function<void()> task = [this, socket, connection, request = std::move(request), charge = std::move(charge)]() mutable {
+                task = [this, socket, connection, request = std::move(request), charge = std::move(charge)]() mutable {
                     serveOnThread(socket, connection, std::move(request), std::move(charge));
                 };
                 taken = small ? _connectionPool.enqueueAhead(task) : _connectionPool.enqueue(task);
             } catch (std::bad_alloc const&) {
             }
-            if (!taken) {
+            if (!taken && small && task) {
+                // Without a thread of its own a small request is served here, at once: a ping or a state read is
+                // answered, a call that would wait for the main loop is refused.
+                servedWithoutThread = true;
+                task();
+                servedWithoutThread = false;
+            } else if (!taken) {
                 // Copied into a piece of its own, or the connection is closed where even that finds no memory.
                 _delivery.write(connection, _refusals.noThread);
                 McpMemoryShortage::log(_refusals.noThreadWords);
@@ -472,7 +481,8 @@ bool McpServer::start(int port)
         .maxConnections = budget.maxConnections, .maxWaitingAnswerBytes = budget.maxWaitingAnswerBytes, .maxRequestBytes = budget.maxRequestBytes};
     _servedLoadLimits = loadLimits;
     auto const memoryWords = McpMemoryShortage::describeRefusal("to take this request");
-    auto const threadWords = McpMemoryShortage::describeRefusal("to start a thread for this request");
+    auto const threadWords = "The server is busy: " + WorkerThread::describeNoThread("this request")
+        + ". Send it again once some of the requests under way have been answered.";
     McpRefusals refusals{
         .connectionBeyondTheLimit = createBusyAnswer(
             "The server is busy with " + StringHelper::formatCount(loadLimits.maxConnections, "open connection")
@@ -576,7 +586,8 @@ bool McpServer::start(int port)
             .sendNotification = {},
             .delivery = servedConnection->delivery,
             .connection = servedConnection->id,
-            .requestCharge = charge};
+            .requestCharge = charge,
+            .withoutThread = servedWithoutThread};
         if (request.has_header(ProtocolVersionHeader)) {
             context.protocolVersion = request.get_header_value(ProtocolVersionHeader);
             if (!McpProtocol::isSupported(context.protocolVersion)) {

@@ -121,6 +121,8 @@ private:
         // What the request holds of the memory of the requests, its parsed form included; none for a message
         // handed in directly.
         std::shared_ptr<McpRequestCharge> requestCharge;
+        // Served where no thread of its own could be had: a tool call that would wait for the main loop is refused.
+        bool withoutThread = false;
     };
     struct PostReply
     {

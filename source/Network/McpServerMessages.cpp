@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "Base/WorkerThread.h"
 #include "ExactJsonParser.h"
 #include "JsonText.h"
 #include "McpAnswerDelivery.h"
@@ -372,6 +373,12 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
 
     if (toolIter->answeredAtOnce) {
         return createCallResult(invokeTool(*toolIter, arguments, nullptr));
+    }
+    if (context.withoutThread) {
+        throw JsonRpcError{
+            ServerBusy,
+            "The server is busy: " + WorkerThread::describeNoThread("this tool call")
+                + ". Send it again once some of the requests under way have been answered."};
     }
     McpRunningCalls::Registration registration(_runningCalls, context.sessionId, id);
     if (!registration.isAdmitted()) {

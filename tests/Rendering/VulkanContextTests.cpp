@@ -2,12 +2,17 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "AddressSpaceCap.h"
 #include "Base/LoggingService.h"
 #include "Engine/Interface/GeometryBuffers.h"
 #include "LavapipeContext.h"
 #include "Rendering/Impl/BarrierBatch.h"
+#include "ThreadStartRefusal.h"
 
 namespace
 {
@@ -192,4 +197,101 @@ TEST(VulkanContextLifecycleTests, shutdownWithoutInitDoesNothingAndDestroyLaterI
     context.collectAllGarbage();
     EXPECT_FALSE(called);
     EXPECT_EQ(0u, context.getNumDeferredDestroys());
+}
+
+namespace
+{
+    // The words of a start that failed, or none where it started.
+    std::string tryToStart(VulkanContext& context)
+    {
+        try {
+            initLavapipeContext();
+        } catch (std::exception const& exception) {
+            return exception.what();
+        }
+        return context.isInitialized() ? "" : "not initialized";
+    }
+}
+
+// Lavapipe starts its threads as the device is made and waits for good at the first picture for those that the
+// system did not give. A start that finds too few threads is refused in words and leaves nothing behind, so that
+// a start once threads are back makes a context that renders; a start that finds none is refused in words too.
+TEST(VulkanContextStartTests, aStartWithoutTheThreadsOfTheRendererIsRefusedInWordsAndALaterStartRenders)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string const refusal = "The renderer could not start: the system gave no thread for the renderer (not enough memory or address space";
+    auto const startAgainOnceThreadsAreBack = [&] {
+        auto& context = VulkanContext::get();
+        std::string words;
+        {
+            // No room for the stack of a thread.
+            AddressSpaceCap cap(1024 * 1024);
+            words = tryToStart(context);
+        }
+        std::fprintf(stderr, "first start: %s\n", words.c_str());
+        auto const refusedInWords = words.starts_with(refusal) && !context.isInitialized();
+        auto const secondStart = tryToStart(context);
+        std::fprintf(stderr, "second start: %s\n", secondStart.c_str());
+        auto rendered = false;
+        if (secondStart.empty()) {
+            auto buffer = context.createBuffer(256, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
+            context.submitAndWait([&](VkCommandBuffer commandBuffer) { vkCmdFillBuffer(commandBuffer, buffer.buffer, 0, 256, 0x01020304); });
+            rendered = *static_cast<uint32_t const*>(buffer.mapped) == 0x01020304;
+            context.destroyBuffer(buffer);
+            context.shutdown();
+        }
+        std::exit(refusedInWords && rendered ? 0 : 1);
+    };
+    EXPECT_EXIT(startAgainOnceThreadsAreBack(), ::testing::ExitedWithCode(0), "first start: The renderer could not start");
+
+    auto const startWithoutAnyThread = [&] {
+        refuseThreadStarts();
+        auto& context = VulkanContext::get();
+        auto const words = tryToStart(context);
+        std::fprintf(stderr, "start: %s\n", words.c_str());
+        std::exit(words.starts_with(refusal) && !context.isInitialized() ? 0 : 1);
+    };
+    EXPECT_EXIT(startWithoutAnyThread(), ::testing::ExitedWithCode(0), "start: The renderer could not start");
+}
+
+// Work that the device does not finish, here a wait for an event that only the host sets, is waited for up to the
+// deadline: the submission is given up in words and the context refuses in words while the work is under way,
+// instead of holding its caller for good; once the work has finished, the context renders again.
+TEST_F(VulkanContextTests, workThatTheDeviceDoesNotFinishIsGivenUpInWordsAndTheContextRendersOnceItHasFinished)
+{
+    auto const device = _context.getDevice();
+    auto const eventInfo = makeVk<VkEventCreateInfo>(VK_STRUCTURE_TYPE_EVENT_CREATE_INFO);
+    VkEvent event = VK_NULL_HANDLE;
+    checkVkResult(vkCreateEvent(device, &eventInfo, nullptr, &event), "vkCreateEvent");
+    auto const wordsOf = [](auto const& work) -> std::string {
+        try {
+            work();
+        } catch (std::exception const& exception) {
+            return exception.what();
+        }
+        return "no refusal";
+    };
+    auto const timeout = std::to_string(VulkanContext::WorkTimeout.count()) + " s";
+
+    EXPECT_EQ("Rendering was given up: the graphics device did not finish its work within " + timeout + ".", wordsOf([&] {
+                  _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+                      auto const dependency = makeVk<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
+                      vkCmdWaitEvents2(commandBuffer, 1, &event, &dependency);
+                  });
+              }));
+    EXPECT_TRUE(_context.isStalled());
+    auto const refusal = "Rendering is refused: the graphics device did not finish its work within " + timeout
+        + " for an earlier request and has not finished it since.";
+    EXPECT_EQ(refusal, wordsOf([&] { _context.submitAndWait([](VkCommandBuffer) {}); }));
+    EXPECT_EQ(refusal, wordsOf([&] { _context.waitIdle(); }));
+    EXPECT_NO_THROW(_context.finishOffscreenFrame()) << "the objects of the frame wait";
+
+    vkSetEvent(device, event);
+    vkQueueWaitIdle(_context.getQueue());
+    EXPECT_FALSE(_context.isStalled());
+    auto buffer = _context.createBuffer(256, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
+    _context.submitAndWait([&](VkCommandBuffer commandBuffer) { vkCmdFillBuffer(commandBuffer, buffer.buffer, 0, 256, 0x05060708); });
+    EXPECT_EQ(0x05060708u, *static_cast<uint32_t const*>(buffer.mapped));
+    _context.destroyBuffer(buffer);
+    vkDestroyEvent(device, event, nullptr);
 }

@@ -150,14 +150,10 @@ void McpSession::ensureRenderer()
     if (_rendererReady) {
         return;
     }
-    if (_renderError) {
-        throw std::runtime_error(*_renderError);
-    }
     try {
         RenderingFacade::get()->initWithoutWindow();
     } catch (std::exception const& exception) {
-        _renderError = std::string("Pictures cannot be rendered on this system. ") + exception.what();
-        throw std::runtime_error(*_renderError);
+        throw std::runtime_error(std::string("Pictures cannot be rendered now. ") + exception.what());
     }
     _rendererReady = true;
 }

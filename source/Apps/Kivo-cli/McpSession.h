@@ -50,8 +50,8 @@ public:
     void onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections) override;
 
 private:
-    // Offscreen rendering starts on the first picture; a failed start is remembered and repeated by every
-    // later picture without a new attempt.
+    // Offscreen rendering starts on the first picture; a start that failed is tried again by the next picture,
+    // as it may have found no thread or no memory for a while.
     void ensureRenderer();
     // Shows the same world area as a 1920-pixel picture of the view, whatever the picture's width.
     PictureData renderView(IntVector2D const& size);
@@ -61,7 +61,6 @@ private:
     RealVector2D _viewCenter{0, 0};
     float _zoom = 4.0f;
     bool _rendererReady = false;
-    std::optional<std::string> _renderError;
     // What a tool reported for the console, printed below the line of its call.
     std::vector<std::string> _linesAfterToolCall;
 };

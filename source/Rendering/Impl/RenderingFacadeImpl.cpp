@@ -91,10 +91,14 @@ void _RenderingFacadeImpl::initSimulationRenderer(ImFont* font)
     SimulationRenderer::get().init(font);
 }
 
+// A start that failed may be made again: the context that started stays.
 void _RenderingFacadeImpl::initWithoutWindow()
 {
     GlobalSettings::get().setInteropEnabled(false);
-    VulkanContext::get().init(nullptr, queryEngineGpuIdentifier());
+    auto& context = VulkanContext::get();
+    if (!context.isInitialized()) {
+        context.init(nullptr, queryEngineGpuIdentifier());
+    }
     SimulationRenderer::get().init(nullptr);
 }
 
@@ -102,6 +106,11 @@ void _RenderingFacadeImpl::shutdown()
 {
     auto& context = VulkanContext::get();
     if (!context.isInitialized()) {
+        return;
+    }
+    // The device may still use every object of the renderer: nothing is destroyed, nothing waited for.
+    if (context.isStalled()) {
+        context.shutdown();
         return;
     }
     SimulationRenderer::get().reset();

@@ -11,11 +11,13 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/LoggingService.h"
+#include "Rendering/Impl/RendererThreadBudget.h"
 
 namespace
 {
     constexpr char const* ValidationLayerName = "VK_LAYER_KHRONOS_validation";
     constexpr std::array<char const*, 3> RayTracingExtensions = {"VK_KHR_acceleration_structure", "VK_KHR_ray_query", "VK_KHR_deferred_host_operations"};
+    constexpr char const* NotSupportedMessage = "Vulkan is not supported on this system. Please update your graphics driver.";
     constexpr char const* NoDeviceMessage = "No graphics device with Vulkan 1.3 and geometry shader support found. Please update your graphics driver.";
 
     void logImportant(std::string const& message)
@@ -99,10 +101,21 @@ VulkanContext& VulkanContext::get()
 
 void VulkanContext::init(GLFWwindow* window, std::optional<GpuIdentifier> const& gpuIdentifier)
 {
-    constexpr char const* NotSupportedMessage = "Vulkan is not supported on this system. Please update your graphics driver.";
+    RendererThreadBudget::fit();
     if (volkInitialize() != VK_SUCCESS) {
         throw std::runtime_error(NotSupportedMessage);
     }
+    try {
+        createObjects(window, gpuIdentifier);
+    } catch (...) {
+        destroyObjects();
+        throw;
+    }
+    _initialized = true;
+}
+
+void VulkanContext::createObjects(GLFWwindow* window, std::optional<GpuIdentifier> const& gpuIdentifier)
+{
     if (window) {
         if (!glfwVulkanSupported()) {
             throw std::runtime_error(NotSupportedMessage);
@@ -128,8 +141,6 @@ void VulkanContext::init(GLFWwindow* window, std::optional<GpuIdentifier> const&
     samplerInfo.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
     samplerInfo.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
     checkVkResult(vkCreateSampler(_device, &samplerInfo, nullptr, &_sampler), "vkCreateSampler");
-
-    _initialized = true;
 }
 
 void VulkanContext::createInstance(std::vector<char const*> extensions)
@@ -315,6 +326,13 @@ void VulkanContext::shutdown()
     if (!_initialized) {
         return;
     }
+    // The driver may still work on what stalled the context, with every object it was given: they are left to
+    // the end of the process.
+    if (isStalled()) {
+        logImportant("the Vulkan objects are left to the end of the program: the device has not finished the work that it took too long for");
+        forgetObjects();
+        return;
+    }
     vkDeviceWaitIdle(_device);
     runDeferredDestroys(std::nullopt);
     for (auto pool : _descriptorPools) {
@@ -326,30 +344,62 @@ void VulkanContext::shutdown()
         destroyImage(*_dummyImage);
         _dummyImage.reset();
     }
-    vkDestroySampler(_device, _sampler, nullptr);
-    vkDestroyFence(_device, _fence, nullptr);
-    vkDestroyCommandPool(_device, _commandPool, nullptr);
-    vkDestroyDevice(_device, nullptr);
+    destroyObjects();
+}
+
+// What init made, also of a start that failed halfway.
+void VulkanContext::destroyObjects()
+{
+    if (_device) {
+        if (_sampler) {
+            vkDestroySampler(_device, _sampler, nullptr);
+        }
+        if (_fence) {
+            vkDestroyFence(_device, _fence, nullptr);
+        }
+        if (_commandPool) {
+            vkDestroyCommandPool(_device, _commandPool, nullptr);
+        }
+        vkDestroyDevice(_device, nullptr);
+    }
     if (_surface) {
         vkDestroySurfaceKHR(_instance, _surface, nullptr);
     }
     if (_debugMessenger) {
         vkDestroyDebugUtilsMessengerEXT(_instance, _debugMessenger, nullptr);
     }
-    vkDestroyInstance(_instance, nullptr);
+    if (_instance) {
+        vkDestroyInstance(_instance, nullptr);
+    }
+    forgetObjects();
+}
+
+void VulkanContext::forgetObjects()
+{
+    _deferredDestroys.clear();
+    _descriptorPools.clear();
+    _currentPoolIndex = 0;
+    _dummyImage.reset();
     _sampler = VK_NULL_HANDLE;
     _fence = VK_NULL_HANDLE;
     _commandPool = VK_NULL_HANDLE;
+    _queue = VK_NULL_HANDLE;
     _device = VK_NULL_HANDLE;
     _surface = VK_NULL_HANDLE;
     _debugMessenger = VK_NULL_HANDLE;
     _instance = VK_NULL_HANDLE;
+    _physicalDevice = VK_NULL_HANDLE;
+    _stalledFence = VK_NULL_HANDLE;
+    _stalledCommandBuffer = VK_NULL_HANDLE;
     _initialized = false;
 }
 
+// All work is submitted with a fence that is waited for with a deadline, so the device is idle here at once
+// unless it is stalled.
 void VulkanContext::waitIdle()
 {
     if (_initialized) {
+        throwIfStalled();
         vkDeviceWaitIdle(_device);
     }
 }

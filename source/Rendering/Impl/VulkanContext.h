@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,14 +26,20 @@ VKAPI_ATTR VkBool32 VKAPI_CALL debugUtilsCallback(
 
 // The one Vulkan connection of the process: instance, device, queue, command pool, fence and shared sampler,
 // plus one-time submission, frame-delayed destruction and per-frame descriptor sets. Main thread only.
+// Work submitted is waited for up to a deadline: where the device has not finished it by then, the context is
+// stalled, and every later use is refused in words until the work turns out to have finished after all; the
+// shutdown of a stalled context leaves its objects to the end of the process instead of waiting.
 class VulkanContext
 {
 public:
+    static std::chrono::seconds constexpr WorkTimeout{30};
+
     static VulkanContext& get();
 
     VulkanContext(VulkanContext const&) = delete;
     VulkanContext& operator=(VulkanContext const&) = delete;
 
+    // Throws in words where the device cannot be made, leaving nothing behind, so that a later call may succeed.
     void init(GLFWwindow* window, std::optional<GpuIdentifier> const& gpuIdentifier);
     void shutdown();
 
@@ -48,7 +55,13 @@ public:
     bool isInteropSupported() const { return _interopSupported; }
     bool isRayTracingSupported() const { return _rayTracingSupported; }
     uint64_t getScratchAlignment() const { return _scratchAlignment; }
+    // Throws in words where the context is stalled.
     void waitIdle();
+    // Waits for the fence up to the deadline; throws in words where the device was lost or did not finish in
+    // time, which stalls the context.
+    void waitForFence(VkFence fence);
+    // Looks again whether the work that stalled the context has finished meanwhile.
+    bool isStalled();
 
     // Buffers and images.
     VulkanBuffer createBuffer(uint64_t size, VkBufferUsageFlags usage, BufferMemory memory);
@@ -83,9 +96,13 @@ private:
         std::function<void()> destroy;
     };
 
+    void createObjects(GLFWwindow* window, std::optional<GpuIdentifier> const& gpuIdentifier);
     void createInstance(std::vector<char const*> extensions);
     void pickPhysicalDevice(std::optional<GpuIdentifier> const& gpuIdentifier);
     void createDevice();
+    void destroyObjects();
+    void forgetObjects();
+    void throwIfStalled();
     void runDeferredDestroys(std::optional<uint64_t> frameNumber);
     void createDescriptorPool();
     void resetDescriptorPools();
@@ -113,4 +130,7 @@ private:
     uint64_t _currentPoolIndex = 0;
     uint64_t _frameNumber = 0;
     std::vector<DeferredDestroy> _deferredDestroys;
+    // The fence of the work that the device did not finish in time, and the command buffer it still uses.
+    VkFence _stalledFence = VK_NULL_HANDLE;
+    VkCommandBuffer _stalledCommandBuffer = VK_NULL_HANDLE;
 };

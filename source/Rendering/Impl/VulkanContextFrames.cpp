@@ -1,8 +1,17 @@
 #include "Rendering/Impl/VulkanContext.h"
 #include "Rendering/Impl/VulkanStructures.h"
 
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+    std::string const TimeoutWords = "the graphics device did not finish its work within " + std::to_string(VulkanContext::WorkTimeout.count()) + " s";
+}
+
 void VulkanContext::submitAndWait(std::function<void(VkCommandBuffer)> const& record)
 {
+    throwIfStalled();
     auto allocateInfo = makeVk<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
     allocateInfo.commandPool = _commandPool;
     allocateInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
@@ -34,12 +43,50 @@ void VulkanContext::submitAndWait(std::function<void(VkCommandBuffer)> const& re
         submitInfo.commandBufferCount = 1;
         submitInfo.pCommandBuffers = &commandBuffer;
         checkVkResult(vkQueueSubmit(_queue, 1, &submitInfo, _fence), "vkQueueSubmit");
-        checkVkResult(vkWaitForFences(_device, 1, &_fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+        waitForFence(_fence);
     } catch (...) {
-        vkFreeCommandBuffers(_device, _commandPool, 1, &commandBuffer);
+        // The device may still read a command buffer whose work it did not finish.
+        if (_stalledFence == _fence) {
+            _stalledCommandBuffer = commandBuffer;
+        } else {
+            vkFreeCommandBuffers(_device, _commandPool, 1, &commandBuffer);
+        }
         throw;
     }
     vkFreeCommandBuffers(_device, _commandPool, 1, &commandBuffer);
+}
+
+void VulkanContext::waitForFence(VkFence fence)
+{
+    throwIfStalled();
+    auto const result = vkWaitForFences(_device, 1, &fence, VK_TRUE, std::chrono::nanoseconds(WorkTimeout).count());
+    if (result == VK_TIMEOUT) {
+        _stalledFence = fence;
+        throw std::runtime_error("Rendering was given up: " + TimeoutWords + ".");
+    }
+    if (result == VK_ERROR_DEVICE_LOST) {
+        throw std::runtime_error("Rendering was given up: the graphics device was lost (its driver ended the work given to it).");
+    }
+    checkVkResult(result, "vkWaitForFences");
+}
+
+bool VulkanContext::isStalled()
+{
+    if (_stalledFence && vkGetFenceStatus(_device, _stalledFence) == VK_SUCCESS) {
+        if (_stalledCommandBuffer) {
+            vkFreeCommandBuffers(_device, _commandPool, 1, &_stalledCommandBuffer);
+        }
+        _stalledFence = VK_NULL_HANDLE;
+        _stalledCommandBuffer = VK_NULL_HANDLE;
+    }
+    return _stalledFence != VK_NULL_HANDLE;
+}
+
+void VulkanContext::throwIfStalled()
+{
+    if (isStalled()) {
+        throw std::runtime_error("Rendering is refused: " + TimeoutWords + " for an earlier request and has not finished it since.");
+    }
 }
 
 void VulkanContext::destroyLater(std::function<void()> destroyFunction)
@@ -80,8 +127,12 @@ void VulkanContext::collectGarbage(uint64_t completedFrameNumber)
     resetDescriptorPools();
 }
 
+// Where the context is stalled, the frame's objects wait: the device may still use them.
 void VulkanContext::finishOffscreenFrame()
 {
+    if (isStalled()) {
+        return;
+    }
     waitIdle();
     runDeferredDestroys(_frameNumber);
     resetDescriptorPools();
@@ -90,6 +141,9 @@ void VulkanContext::finishOffscreenFrame()
 
 void VulkanContext::collectAllGarbage()
 {
+    if (isStalled()) {
+        return;
+    }
     waitIdle();
     runDeferredDestroys(std::nullopt);
 }

@@ -141,9 +141,11 @@ TEST_F(McpSessionTests, loadedSimulationSetsTheViewAndTheWorld)
     EXPECT_EQ(8.0f, _session->getZoom());
 }
 
-TEST_F(McpSessionTests, picturesFailWithTheSameClearReasonEveryTime)
+// A start of the renderer that failed, for want of a thread or memory under load, is tried again by the next
+// picture, which renders once the start succeeds; a renderer that started is not started again.
+TEST_F(McpSessionTests, aPictureAfterAFailedStartOfTheRendererStartsItAgainAndRendersOnceItStarts)
 {
-    _rendering->startError = "no Vulkan device";
+    _rendering->startError = "the system gave no thread for the renderer";
     auto reasonOfPictureFailure = [this](int format) -> std::string {
         try {
             renderAtOnce({640, 360}, format);
@@ -153,12 +155,16 @@ TEST_F(McpSessionTests, picturesFailWithTheSameClearReasonEveryTime)
         return "no failure";
     };
 
-    auto firstReason = reasonOfPictureFailure(1);
-
-    EXPECT_EQ("Pictures cannot be rendered on this system. no Vulkan device", firstReason);
-    EXPECT_EQ(firstReason, reasonOfPictureFailure(0));
-    EXPECT_FALSE(_session->takeScreenshot().has_value());
+    EXPECT_EQ("Pictures cannot be rendered now. the system gave no thread for the renderer", reasonOfPictureFailure(1));
     EXPECT_EQ(1, _rendering->numStartAttempts);
+    EXPECT_FALSE(_session->takeScreenshot().has_value());
+    EXPECT_EQ(2, _rendering->numStartAttempts);
+
+    _rendering->startError.reset();
+    EXPECT_EQ("no failure", reasonOfPictureFailure(0));
+    EXPECT_EQ(3, _rendering->numStartAttempts);
+    EXPECT_FALSE(renderAtOnce({640, 360}, 1).empty());
+    EXPECT_EQ(3, _rendering->numStartAttempts);
 }
 
 TEST_F(McpSessionTests, pictureOfAnyWidthShowsTheWorldAreaOfTheReferenceView)

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "Network/McpArguments.h"
 #include "Network/McpServer.h"
 #include "RawConnection.h"
+#include "ThreadStartRefusal.h"
 
 namespace
 {
@@ -181,6 +184,65 @@ TEST_F(McpServerTests, toolFailuresAreErrorResults)
     EXPECT_EQ(
         R"({"jsonrpc":"2.0","id":10,"result":{"content":[{"type":"text","text":"There was not enough memory to complete 'noThread'."}],"isError":true}})",
         reply(R"({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"noThread"}})"));
+}
+
+// A system that gives the server no more thread once it runs, while its threads are taken by calls that wait: a
+// request whose thread cannot start is served on the reception's thread, so that a ping and the tool list are
+// answered, and a call that would run or wait on a thread of its own is refused in words that name the missing
+// thread.
+TEST_F(McpServerTests, withoutThreadsStateReadsAreAnsweredAndACallThatNeedsAThreadIsRefusedInWords)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto const serveWithoutThreads = [] {
+        std::atomic<int> waitingCalls = 0;
+        McpServer server("kivo", "1", "", {syncTool("wait", [&](boost::json::object const&) {
+                             ++waitingCalls;
+                             while (true) {
+                                 pause();
+                             }
+                             return McpToolResult{};
+                         })});
+        if (!server.start(0)) {
+            std::exit(2);
+        }
+        if (!refuseThreadStarts(true)) {
+            std::exit(3);
+        }
+        auto const send = [&](std::string const& body) {
+            auto connection = std::make_unique<RawConnection>(server.getPort());
+            connection->send(
+                "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size())
+                + "\r\n\r\n" + body);
+            return connection;
+        };
+        auto const bodyOf = [](std::string const& received) {
+            auto const bodyStart = received.find("\r\n\r\n");
+            return bodyStart == std::string::npos ? "no answer: " + received : received.substr(bodyStart + 4);
+        };
+        // Calls that wait take the threads that the server has, until one finds none and is answered.
+        std::vector<std::unique_ptr<RawConnection>> waiting;
+        std::string refusedCall;
+        while (refusedCall.empty() && waiting.size() < 64) {
+            auto const taken = waitingCalls.load();
+            auto connection = send(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"wait","arguments":{}}})");
+            while (waitingCalls.load() == taken && !connection->hasServerEnded()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (waitingCalls.load() == taken) {
+                refusedCall = bodyOf(connection->receive());
+            }
+            waiting.emplace_back(std::move(connection));
+        }
+        auto const ping = bodyOf(send(R"({"jsonrpc":"2.0","id":1,"method":"ping"})")->receive());
+        auto const list = bodyOf(send(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})")->receive());
+        std::fprintf(stderr, "ping: %s\ncall: %s\n", ping.c_str(), refusedCall.c_str());
+        std::exit(ping == R"({"jsonrpc":"2.0","id":1,"result":{}})" && list.find(R"("name":"wait")") != std::string::npos ? 0 : 1);
+    };
+    EXPECT_EXIT(
+        serveWithoutThreads(),
+        ::testing::ExitedWithCode(0),
+        "call: \\{\"jsonrpc\":\"2.0\",\"id\":3,\"error\":\\{\"code\":-32003,\"message\":\"The server is busy: the system gave no thread for this tool call "
+        "\\(not enough memory or address space, or too many threads\\)\\. Send it again");
 }
 
 TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)

@@ -232,7 +232,7 @@ void VulkanPresenter::presentFrame(ImDrawData* drawData)
     _capturedFrame.reset();
     presentPendingImage();
     if (_fencePending) {
-        checkVkResult(vkWaitForFences(device, 1, &_fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+        context.waitForFence(_fence);
         _fencePending = false;
     }
     if (context.getFrameNumber() > 0) {
@@ -345,7 +345,7 @@ void VulkanPresenter::presentFrame(ImDrawData* drawData)
     _pendingPresentImage = imageIndex;
 
     if (captured) {
-        checkVkResult(vkWaitForFences(device, 1, &_fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+        context.waitForFence(_fence);
         _capturedFrame = readbackToPicture();
     }
     context.endFrame();
@@ -412,7 +412,7 @@ void VulkanPresenter::submitOffscreen()
             checkVkResult(vkEndCommandBuffer(_commandBuffer), "vkEndCommandBuffer");
             submit(VK_NULL_HANDLE, VK_NULL_HANDLE);
             if (captured) {
-                checkVkResult(vkWaitForFences(context.getDevice(), 1, &_fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+                context.waitForFence(_fence);
                 _capturedFrame = readbackToPicture();
             }
         }
