@@ -217,3 +217,55 @@ TEST_F(SelectionWidgetTests, theTransformPopupMovesAndTurnsTheSelectionByTheType
     EXPECT_NEAR(120, center.x, 0.01f);
     EXPECT_NEAR(50, center.y, 0.01f);
 }
+
+// A selection from the top of the view to its bottom puts the action bar at the bottom, over the edit dock: the bar is
+// in front, whatever put the dock in front before (a click on it, a click in the world, both coming in one frame).
+TEST_F(SelectionWidgetTests, theActionBarIsInFrontOfTheEditDockItCovers)
+{
+    setWorld(solidObjectsAt({{60, 14}, {60, 38}, {60, 62}, {60, 86}, {120, 50}}));
+    auto selectColumn = [this] {
+        _facade->setSelectionInArea({55, 5}, {65, 95});
+        EditorState::get().updateSelection();
+        runFrames(2);
+    };
+    auto frontWindowAtOverlap = [this]() -> std::string {
+        auto bar = findWindow("##selectionActionBar");
+        auto dock = findWindow("##editDock");
+        if (!bar || !dock) {
+            return "no bar or no dock";
+        }
+        ImVec2 min{std::max(bar->pos.x, dock->pos.x), std::max(bar->pos.y, dock->pos.y)};
+        ImVec2 max{std::min(bar->pos.x + bar->size.x, dock->pos.x + dock->size.x), std::min(bar->pos.y + bar->size.y, dock->pos.y + dock->size.y)};
+        if (min.x >= max.x || min.y >= max.y) {
+            return "no overlap";
+        }
+        moveMouse({(min.x + max.x) / 2, (min.y + max.y) / 2});
+        runFrame();
+        return GImGui->HoveredWindow ? GImGui->HoveredWindow->RootWindow->Name : "none";
+    };
+    struct Case
+    {
+        std::string name;
+        std::function<void()> before;
+    };
+    for (auto const& c : std::vector<Case>{
+             {"the dock clicked",
+              [this] {
+                  auto dock = findWindow("##editDock");
+                  ASSERT_TRUE(dock);
+                  clickAt({dock->pos.x + 25, dock->pos.y + dock->size.y / 2});
+              }},
+             {"an object clicked in the world",
+              [this] {
+                  clickWorld({120, 50});
+              }},
+             // As when both first came in one frame, the dock after the bar: whatever put it there.
+             {"the dock put in front of the bar", [] { ImGui::BringWindowToDisplayFront(ImGui::FindWindowByName("##editDock")); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        runFrames(2);
+        selectColumn();
+        EXPECT_EQ("##selectionActionBar", frontWindowAtOverlap());
+    }
+}
