@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #define GLFW_INCLUDE_NONE
@@ -6,7 +7,9 @@
 #include <imgui_internal.h>
 
 #include "EditorTest.h"
+#include "Gui/Editor/EditorIcons.h"
 #include "Gui/Editor/EditorState.h"
+#include "Gui/Editor/MultiplierWidget.h"
 #include "Gui/Editor/SelectionWidget.h"
 
 namespace
@@ -268,4 +271,30 @@ TEST_F(SelectionWidgetTests, theActionBarIsInFrontOfTheEditDockItCovers)
         selectColumn();
         EXPECT_EQ("##selectionActionBar", frontWindowAtOverlap());
     }
+}
+
+// The multiplier's popup opened from a bar at the bottom of the screen fits there in grid mode; the random mode's panel is
+// taller, and the popup moves up so that its Build button stays on the screen.
+TEST_F(SelectionWidgetTests, theMultiplierPopupStaysOnTheScreenWhenItsModeChanges)
+{
+    MultiplierWidget::get().setMode(0);
+    setWorld(solidObjectsAt({{60, 14}, {60, 38}, {60, 62}, {60, 86}}));
+    _facade->setSelectionInArea({55, 5}, {65, 95});
+    EditorState::get().updateSelection();
+    runFrames(2);
+    clickActionBarButton(2, 0);
+    runFrames(2);
+    ASSERT_TRUE(openPopupWindow());
+    auto dice = findTextCenter(EditorIcons::Dice);
+    ASSERT_TRUE(dice);
+    clickAt(*dice);
+    runFrames(3);
+    EXPECT_EQ(1, MultiplierWidget::get().getMode());
+    auto popup = openPopupWindow();
+    ASSERT_TRUE(popup);
+    EXPECT_LE(popup->pos.y + popup->size.y, static_cast<float>(WindowHeight)) << "the popup reaches from " << popup->pos.y;
+    auto build = findTextCenter("Build");
+    ASSERT_TRUE(build);
+    EXPECT_LT(build->y, static_cast<float>(WindowHeight));
+    MultiplierWidget::get().setMode(0);
 }
