@@ -412,8 +412,13 @@ void EngineWorker::pauseSimulation()
     auto const wasRunning = _isRunning.load();
     _isRunning = false;
     _tps = 0;
-    if (wasRunning && _gpuFacade) {
+    if (!wasRunning || !_gpuFacade) {
+        return;
+    }
+    try {
         _gpuFacade->refreshStatisticsRawData();
+    } catch (std::exception const&) {
+        // A device that failed here is told by the worker's next pass and by every later access; the pause stands.
     }
 }
 
