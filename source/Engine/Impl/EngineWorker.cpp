@@ -404,11 +404,22 @@ void EngineWorker::runSimulation()
     signalStateChange();
 }
 
+// A run counts the world for its statistics every tenth time step: a paused world is counted at the step it stopped
+// at, so that what it shows is the world as it stays.
 void EngineWorker::pauseSimulation()
 {
     AccessGuard guard(*this);
+    auto const wasRunning = _isRunning.load();
     _isRunning = false;
     _tps = 0;
+    if (!wasRunning || !_gpuFacade) {
+        return;
+    }
+    try {
+        _gpuFacade->refreshStatisticsRawData();
+    } catch (std::exception const&) {
+        // A device that failed here is told by the worker's next pass and by every later access; the pause stands.
+    }
 }
 
 void EngineWorker::throwIfErrorStored()

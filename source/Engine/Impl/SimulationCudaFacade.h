@@ -97,6 +97,8 @@ public:
     SelectionResult getSelectionShallowData();
 
     void updateStatistics();
+    // Counts the world anew for its statistics, without a sample of their history.
+    void refreshStatisticsRawData() { collectStatisticsRawData(); }
     StatisticsRawData getStatisticsRawData() const;
     StatisticsHistory& getStatisticsHistory() { return _statisticsHistory; }
     void setStatisticsHistory(StatisticsHistoryData const& data);

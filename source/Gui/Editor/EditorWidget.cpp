@@ -5,6 +5,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "CreatorController.h"
 #include "CreatorToolOptions.h"
@@ -76,7 +77,10 @@ void EditorWidget::processDock()
     ImGui::SetNextWindowPos({anchor.x + scale(14), _dockTop});
     ImGui::SetNextWindowSize({width + 2 * padding + 1, height});
     KivoGui::PushFloatingPanelStyle(6);
-    if (ImGui::Begin("##editDock", nullptr, PanelFlags)) {
+    // The dock lies behind every other window: the selection's action bar and its popups may come down over it.
+    auto visible = ImGui::Begin("##editDock", nullptr, PanelFlags | ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
+    if (visible) {
         KivoGui::Toolbar({.name = "EditDock"}, elements);
     }
     ImGui::End();

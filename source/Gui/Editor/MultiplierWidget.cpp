@@ -16,6 +16,7 @@
 #include "EditorState.h"
 #include "Engine/Interface/SelectionReplacement.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Core/EditReadRefusal.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
@@ -192,7 +193,6 @@ void MultiplierWidget::onBuild()
     {
         ContentDesc source;
         std::string unplacedCopies;
-        std::optional<std::string> refusal;
     };
     auto outcome = std::make_shared<Outcome>();
     LongWorkController::get().start(
@@ -202,7 +202,8 @@ void MultiplierWidget::onBuild()
             auto const& multiplier = DescMultiplierService::get();
             ContentDesc copies;
             // The multiplier refuses a result beyond its limit before it builds anything, and a selection or copies
-            // without the memory for them are given up before they reach the world; the world stays as it is.
+            // without the memory for them are given up before they reach the world; the world stays as it is. A
+            // refusal ends the work as its failure.
             try {
                 outcome->source = facade->getSelectedSimulationData(true);
                 if (isRandom) {
@@ -214,18 +215,16 @@ void MultiplierWidget::onBuild()
                 } else {
                     copies = multiplier.createGridCopies(outcome->source, gridParameters);
                 }
-            } catch (std::invalid_argument const& refusal) {
-                outcome->refusal = refusal.what();
-                return;
             } catch (std::bad_alloc const&) {
-                outcome->refusal = _SimulationFacade::EditMemoryShortageMessage;
-                return;
+                throw std::runtime_error(_SimulationFacade::EditMemoryShortageMessage);
+            } catch (CudaMemoryAllocationException const& exception) {
+                refuseEditForRead(exception, "The multiplication");
             }
             facade->replaceSelectedObjects(copies);
         },
         [this, outcome, title](std::optional<std::string> const& error) {
-            if (error || outcome->refusal) {
-                GenericMessageDialog::get().information(title, error ? *error : *outcome->refusal);
+            if (error) {
+                GenericMessageDialog::get().information(title, *error);
                 return;
             }
             if (!outcome->unplacedCopies.empty()) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "Base/Math.h"
@@ -18,6 +20,21 @@ namespace
     float scale(float value)
     {
         return GuiStyleService::get().scale(value);
+    }
+
+    // A popup is placed where it fits when it opens; content that grows afterwards (the multiplier's other mode) would
+    // reach past the screen, so the popup moves back inside as soon as it has its new size.
+    void keepCurrentWindowInWorkArea()
+    {
+        auto const* viewport = ImGui::GetMainViewport();
+        auto const pos = ImGui::GetWindowPos();
+        auto const size = ImGui::GetWindowSize();
+        auto const& min = viewport->WorkPos;
+        ImVec2 const max{min.x + viewport->WorkSize.x, min.y + viewport->WorkSize.y};
+        ImVec2 const inside{std::max(min.x, std::min(pos.x, max.x - size.x)), std::max(min.y, std::min(pos.y, max.y - size.y))};
+        if (inside.x != pos.x || inside.y != pos.y) {
+            ImGui::SetWindowPos(inside);
+        }
     }
 
     bool sameComparedCounts(SelectionShallowData const& a, SelectionShallowData const& b)
@@ -84,6 +101,7 @@ void SelectionWidget::processMultiplyPopup()
         return;
     }
     MultiplierWidget::get().processContent(_pendingActions);
+    keepCurrentWindowInWorkArea();
     ImGui::EndPopup();
 }
 

@@ -13,6 +13,7 @@
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/DevicePrelude.h"
 #include "GpuRuntime/GpuRuntime.h"
+#include "GrowingSeeds.h"
 #include "ThreadStartRefusal.h"
 
 namespace
@@ -115,6 +116,25 @@ TEST_F(SimulationFacadeTests, runComputesStepsUntilPaused)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(pausedAt, _facade->getCurrentTimestep());
     EXPECT_EQ(0.0f, _facade->getTps());
+}
+
+// A run counts the world for its statistics every tenth step; a paused world's statistics count the world as it stays,
+// also when the run stopped between two counts. Seeds that build one cell per step change the count in every step.
+TEST_F(SimulationFacadeTests, aPausedWorldsStatisticsCountTheWorldAsItStays)
+{
+    uint64_t pausedAt = 0;
+    for (int attempt = 0; attempt < 10 && (pausedAt == 0 || pausedAt % 10 == 0 || pausedAt >= 20); ++attempt) {
+        _facade->newSimulation(0, {100, 100}, SimulationParameters());
+        _facade->setSimulationData(createGrowingSeeds(10, 5, 15));
+        _facade->runSimulation();
+        ASSERT_TRUE(waitFor([&] { return _facade->getCurrentTimestep() >= 2; }));
+        _facade->pauseSimulation();
+        pausedAt = _facade->getCurrentTimestep();
+    }
+    ASSERT_TRUE(pausedAt % 10 != 0 && pausedAt < 20) << "the run was paused at time step " << pausedAt;
+    // The seeds and what they built are all cells.
+    auto const numCells = _facade->getSimulationData()._objects.size();
+    EXPECT_EQ(numCells, _facade->getStatisticsRawData().counters.numCells) << "paused at time step " << pausedAt;
 }
 
 TEST_F(SimulationFacadeTests, selectionAndEditingChangeOnlyTheSelectedObjects)

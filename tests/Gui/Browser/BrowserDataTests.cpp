@@ -120,6 +120,9 @@ TEST_F(BrowserDataTest, sortCriteriaAreSharedWithinTheServerOrTheLocalSide)
 // instead of holding both trees at once.
 TEST(BrowserDataMemoryTest, aRebuiltWorkspaceHoldsOneTreeAtATime)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed blocks resident in its quarantine, so the peak counts the old tree that the rebuild freed";
+#endif
     std::vector<NetworkResourceRawTO> rawTOs;
     for (int resource = 0; resource < 20'000; ++resource) {
         std::string name;

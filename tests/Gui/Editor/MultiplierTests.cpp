@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,13 @@
 #include "Base/GlobalSettings.h"
 #include "DeviceThatCannotGrow.h"
 #include "EditorTest.h"
+#include "Engine/Impl/TOProvider.h"
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorIcons.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/MultiplierWidget.h"
+#include "LogRecorder.h"
 
 namespace
 {
@@ -185,6 +188,75 @@ TEST_F(MultiplierTests, aBuildWithoutMemoryForItsCopiesKeepsTheWorldTheSelection
     multiplier().onUndo();
     LongWorkController::get().finish();
     EXPECT_EQ((std::vector<RealVector2D>{{40, 20}, {41, 20}}), sortedPositions(getWorld()));
+    closeOpenDialogs();
+}
+
+// A refused build is the work's failure: the log says "failed" with the refusal, never "done".
+TEST_F(MultiplierTests, aRefusedBuildIsLoggedAsFailedWithItsReason)
+{
+    setExtraContent([] { static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process(); });
+    closeOpenDialogs();
+    setUpPair();
+    struct Case
+    {
+        std::string name;
+        int copiesPerSide;
+        bool deviceFull;
+        std::string reason;
+    };
+    auto& longWork = LongWorkController::get();
+    // Every end of work is logged, not only that of work longer than a frame's wait.
+    longWork.setWaitInFrameMs(0);
+    for (auto const& c : std::vector<Case>{
+             {"beyond the limit", 1000, false, "but at most 1,000,000 are allowed per command."},
+             {"without device memory", 200, true, _SimulationFacade::EditMemoryShortageMessage},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto& grid = multiplier().getGridParameters();
+        grid = {};
+        grid._horizontalNumber = c.copiesPerSide;
+        grid._horizontalDistance = 0.3f;
+        grid._verticalNumber = c.copiesPerSide;
+        grid._verticalDistance = 0.2f;
+        LogRecorder log;
+        {
+            std::optional<DeviceThatCannotGrow> device;
+            if (c.deviceFull) {
+                device.emplace();
+            }
+            multiplier().onBuild();
+            longWork.finish();
+        }
+        EXPECT_TRUE(log.containsPart("Multiplying the selection in a grid ... failed: ")) << log.getMessages().size();
+        EXPECT_TRUE(log.containsPart(c.reason));
+        EXPECT_FALSE(log.containsPart("Multiplying the selection in a grid ... done"));
+        EXPECT_TRUE(GenericMessageDialog::get().getMessage().ends_with(c.reason)) << GenericMessageDialog::get().getMessage();
+        closeOpenDialogs();
+    }
+    longWork.setWaitInFrameMs(LongWorkController::WaitInFrameMs);
+}
+
+// The build reads the selection first: when the read finds no memory, the message names the multiplication.
+TEST_F(MultiplierTests, aBuildWhoseSelectionCannotBeReadSaysTheMultiplicationWasRefused)
+{
+    setExtraContent([] { static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process(); });
+    closeOpenDialogs();
+    setUpPair();
+    auto const worldBefore = getWorld();
+    auto& grid = multiplier().getGridParameters();
+    grid = {};
+    grid._horizontalNumber = 2;
+    grid._horizontalDistance = 50;
+    _TOProvider::testOnly_setLargestArrayBytes(1);
+    multiplier().onBuild();
+    LongWorkController::get().finish();
+    _TOProvider::testOnly_setLargestArrayBytes(0);
+
+    EXPECT_EQ(
+        "The multiplication could not be made: there was not enough memory to read the objects for it. The world is kept as it was.",
+        GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(worldBefore, getWorld());
+    EXPECT_FALSE(multiplier().isUndoAvailable());
     closeOpenDialogs();
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #define GLFW_INCLUDE_NONE
@@ -6,7 +7,9 @@
 #include <imgui_internal.h>
 
 #include "EditorTest.h"
+#include "Gui/Editor/EditorIcons.h"
 #include "Gui/Editor/EditorState.h"
+#include "Gui/Editor/MultiplierWidget.h"
 #include "Gui/Editor/SelectionWidget.h"
 
 namespace
@@ -216,4 +219,82 @@ TEST_F(SelectionWidgetTests, theTransformPopupMovesAndTurnsTheSelectionByTheType
     auto center = EditorState::get().getSelectionGeometry(true).centerPosition;
     EXPECT_NEAR(120, center.x, 0.01f);
     EXPECT_NEAR(50, center.y, 0.01f);
+}
+
+// A selection from the top of the view to its bottom puts the action bar at the bottom, over the edit dock: the bar is
+// in front, whatever put the dock in front before (a click on it, a click in the world, both coming in one frame).
+TEST_F(SelectionWidgetTests, theActionBarIsInFrontOfTheEditDockItCovers)
+{
+    setWorld(solidObjectsAt({{60, 14}, {60, 38}, {60, 62}, {60, 86}, {120, 50}}));
+    auto selectColumn = [this] {
+        _facade->setSelectionInArea({55, 5}, {65, 95});
+        EditorState::get().updateSelection();
+        runFrames(2);
+    };
+    auto frontWindowAtOverlap = [this]() -> std::string {
+        auto bar = findWindow("##selectionActionBar");
+        auto dock = findWindow("##editDock");
+        if (!bar || !dock) {
+            return "no bar or no dock";
+        }
+        ImVec2 min{std::max(bar->pos.x, dock->pos.x), std::max(bar->pos.y, dock->pos.y)};
+        ImVec2 max{std::min(bar->pos.x + bar->size.x, dock->pos.x + dock->size.x), std::min(bar->pos.y + bar->size.y, dock->pos.y + dock->size.y)};
+        if (min.x >= max.x || min.y >= max.y) {
+            return "no overlap";
+        }
+        moveMouse({(min.x + max.x) / 2, (min.y + max.y) / 2});
+        runFrame();
+        return GImGui->HoveredWindow ? GImGui->HoveredWindow->RootWindow->Name : "none";
+    };
+    struct Case
+    {
+        std::string name;
+        std::function<void()> before;
+    };
+    for (auto const& c : std::vector<Case>{
+             {"the dock clicked",
+              [this] {
+                  auto dock = findWindow("##editDock");
+                  ASSERT_TRUE(dock);
+                  clickAt({dock->pos.x + 25, dock->pos.y + dock->size.y / 2});
+              }},
+             {"an object clicked in the world",
+              [this] {
+                  clickWorld({120, 50});
+              }},
+             // As when both first came in one frame, the dock after the bar: whatever put it there.
+             {"the dock put in front of the bar", [] { ImGui::BringWindowToDisplayFront(ImGui::FindWindowByName("##editDock")); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        runFrames(2);
+        selectColumn();
+        EXPECT_EQ("##selectionActionBar", frontWindowAtOverlap());
+    }
+}
+
+// The multiplier's popup opened from a bar at the bottom of the screen fits there in grid mode; the random mode's panel is
+// taller, and the popup moves up so that its Build button stays on the screen.
+TEST_F(SelectionWidgetTests, theMultiplierPopupStaysOnTheScreenWhenItsModeChanges)
+{
+    MultiplierWidget::get().setMode(0);
+    setWorld(solidObjectsAt({{60, 14}, {60, 38}, {60, 62}, {60, 86}}));
+    _facade->setSelectionInArea({55, 5}, {65, 95});
+    EditorState::get().updateSelection();
+    runFrames(2);
+    clickActionBarButton(2, 0);
+    runFrames(2);
+    ASSERT_TRUE(openPopupWindow());
+    auto dice = findTextCenter(EditorIcons::Dice);
+    ASSERT_TRUE(dice);
+    clickAt(*dice);
+    runFrames(3);
+    EXPECT_EQ(1, MultiplierWidget::get().getMode());
+    auto popup = openPopupWindow();
+    ASSERT_TRUE(popup);
+    EXPECT_LE(popup->pos.y + popup->size.y, static_cast<float>(WindowHeight)) << "the popup reaches from " << popup->pos.y;
+    auto build = findTextCenter("Build");
+    ASSERT_TRUE(build);
+    EXPECT_LT(build->y, static_cast<float>(WindowHeight));
+    MultiplierWidget::get().setMode(0);
 }

@@ -15,6 +15,7 @@
 #include "Data/DescriptionServices/MassOperations.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
+#include "Gui/Core/EditReadRefusal.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -301,6 +302,8 @@ void MassEditDialog::onExecute()
                 operations.applyTo(content);
             } catch (std::bad_alloc const&) {
                 throw std::runtime_error(_SimulationFacade::EditMemoryShortageMessage);
+            } catch (CudaMemoryAllocationException const& exception) {
+                refuseEditForRead(exception, "The mass edit");
             }
             progress.setStep("putting them into the world");
             if (restrictToSelection) {

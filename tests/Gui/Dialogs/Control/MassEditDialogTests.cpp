@@ -82,7 +82,7 @@ TEST_F(MassEditDialogTests, theChosenPropertyChangesOnExactlyTheSelectedObjects)
     EXPECT_EQ(2u, _facade->getSelectionShallowData().numObjects);
 }
 
-// Without the host memory to read the objects, the dialog says so in the engine's words and the world is as it was.
+// Without the host memory to read the objects, the dialog says that the mass edit was refused, and the world is as it was.
 TEST_F(MassEditDialogTests, anEditWithoutMemoryToReadTheObjectsKeepsTheWorld)
 {
     chooseEnergies(77, true);
@@ -95,7 +95,9 @@ TEST_F(MassEditDialogTests, anEditWithoutMemoryToReadTheObjectsKeepsTheWorld)
     LongWorkController::get().finish();
     _TOProvider::testOnly_setLargestArrayBytes(0);
 
-    EXPECT_EQ(_SimulationFacade::ReadMemoryShortageMessage, GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(
+        "The mass edit could not be made: there was not enough memory to read the objects for it. The world is kept as it was.",
+        GenericMessageDialog::get().getMessage());
     EXPECT_EQ(worldBefore, _facade->getSimulationData());
     EXPECT_EQ(2u, _facade->getSelectionShallowData().numObjects);
     show(GenericMessageDialog::get());
