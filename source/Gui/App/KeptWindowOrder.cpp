@@ -4,6 +4,8 @@
 
 #include <imgui_internal.h>
 
+#include "Gui/Widgets/PopupStacking.h"
+
 namespace
 {
     bool isRootWindow(ImGuiWindow const* window)
@@ -76,6 +78,8 @@ void KeptWindowOrder::restore()
             ImGui::FocusWindow(focused);
         }
     }
+    // A dialog that came with the end of the work would lie beneath the windows kept above its window of before.
+    PopupStacking::bringOpenPopupsToFront();
     _displayOrder.clear();
     _focusOrder.clear();
 }

@@ -7,7 +7,7 @@
 // Which window lies above which, and which one has the focus, as a frame before long work left them. No window runs
 // during the work, so each one appears anew afterwards and Dear ImGui brings it to the front in the order in which
 // the windows are drawn: the order is laid back once they have been drawn again. A window that came meanwhile stays
-// in front, as it came.
+// in front, as it came, and open popups lie over all.
 class KeptWindowOrder
 {
 public:

@@ -33,8 +33,10 @@ void DownloadPanel::process()
     auto flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize
         | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse;
     if (ImGui::Begin("##download", nullptr, flags)) {
-        // A click into the browser would otherwise put the browser over the panel.
-        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        // A click into the browser would otherwise put the browser over the panel; a modal dialog stays over both.
+        if (!ImGui::GetTopMostPopupModal()) {
+            ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        }
         KivoGui::Text("Downloading \"" + controller.getDownloadingName() + "\"");
         ImGui::SameLine();
         if (KivoGui::Button("Cancel")) {

@@ -11,6 +11,7 @@
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/WindowController.h"
 #include "KivoGui.h"
+#include "PopupStacking.h"
 
 namespace
 {
@@ -115,6 +116,9 @@ void ModalPopup::process(std::function<void()> const& content)
     }
     // False also when the window is clipped away, on a screen of no size: the popup stays open then.
     if (ImGui::BeginPopupModal(_title.c_str(), nullptr, flags)) {
+        if (PopupStacking::isOvertakenByBlockedWindow(ImGui::GetCurrentWindow())) {
+            PopupStacking::bringOpenPopupsToFront();
+        }
         auto position = ImGui::GetWindowPos();
         _shownPos = {position.x, position.y};
         auto cursor = ImGui::GetCursorScreenPos();

@@ -15,7 +15,9 @@
 // from within the content. Dear ImGui drops a popup from its stack in a frame that does not submit it (no window runs
 // while long work has the world) and when another popup opens at its level; such a popup opens again, where it was
 // and with its content's state, once nothing opened later covers it. The latest opened popup of a level is shown;
-// the earlier ones wait beneath it. Main thread only.
+// the earlier ones wait beneath it. Whatever reorders the windows, a shown popup lies over every window it blocks and
+// has the keyboard: a popup beneath a window would take every click and key while nothing of it is seen. Main thread
+// only.
 class ModalPopup
 {
 public:

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <new>
 #include <optional>
@@ -54,8 +55,8 @@ namespace
 
         static constexpr auto Description = "Working on the world for a test ...";
 
-        // Work that runs until the test releases it; the end is noted.
-        void startHeldWork(std::function<void()> const& inWork = {})
+        // Work that runs until the test releases it; the end is noted, then atEnd runs.
+        void startHeldWork(std::function<void()> const& inWork = {}, std::function<void()> const& atEnd = {})
         {
             _gate = std::promise<void>();
             _released = false;
@@ -69,9 +70,12 @@ namespace
                         inWork();
                     }
                 },
-                [this](std::optional<std::string> const& error) {
+                [this, atEnd](std::optional<std::string> const& error) {
                     ++_ends;
                     _error = error;
+                    if (atEnd) {
+                        atEnd();
+                    }
                 });
         }
 
@@ -94,6 +98,10 @@ namespace
 
     // A close signal ends the program: a suite of its own runs in a process of its own.
     class LongWorkSignalTests : public LongWorkScreenTests
+    {};
+
+    // Many rounds of work: a process of its own, within its own time.
+    class LongWorkDialogTests : public LongWorkScreenTests
     {};
 }
 
@@ -288,6 +296,103 @@ TEST_F(LongWorkScreenTests, theExitQuestionOpenBeforeTheWorkStillAsksAfterIt)
     runFrames(3);
     EXPECT_FALSE(ExitDialog::get().isOpen());
     EXPECT_TRUE(MainLoopController::get().isOperating());
+}
+
+// A window drawn over a modal dialog hides it while the dialog takes every click and key: the window would look alive
+// and take nothing. A dialog that comes at the end of the work (as the warning after a download), while it runs, over
+// another dialog or again after the first was answered is drawn in front of every window and takes its answer.
+TEST_F(LongWorkDialogTests, aDialogThatComesAroundTheWorkIsDrawnInFrontAndTakesItsAnswer)
+{
+    auto const warning = "A more recent version";
+    auto const question = "Open the world?";
+    auto const exitQuestion = "Do you really want to terminate the program?";
+    auto const dialogText = "Adopt parameters";
+    struct Case
+    {
+        std::string name;
+        std::function<void()> raise;
+        bool raisedAtTheEnd;
+        std::string shownText;
+        std::string answer;
+        std::function<void()> beforeTheWork = {};
+    };
+    std::vector<Case> const cases = {
+        {"a message at the end", [&] { GenericMessageDialog::get().informationWithMarkdown("Warning", warning); }, true, warning, "OK"},
+        {"a message while the work runs", [&] { GenericMessageDialog::get().information("Warning", warning); }, false, warning, "OK"},
+        {"a question at the end", [&] { GenericMessageDialog::get().yesNo("Open", question, [] {}); }, true, question, "No"},
+        {"the exit question while the work runs",
+         [] { glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE); },
+         false,
+         exitQuestion,
+         "Cancel"},
+        {"a message over a dialog",
+         [&] { GenericMessageDialog::get().information("Warning", warning); },
+         true,
+         warning,
+         "OK",
+         [&] {
+             pressKey(GLFW_KEY_N, true);
+             ASSERT_TRUE(runFramesUntil([&] { return drawnText().contains(dialogText); }));
+         }},
+    };
+    auto frontWindow = [] {
+        ImGuiWindow* result = nullptr;
+        for (auto window : ImGui::GetCurrentContext()->Windows) {
+            if (window->Active && window->RootWindow == window && (window->Flags & ImGuiWindowFlags_Tooltip) == 0) {
+                result = window;
+            }
+        }
+        return result;
+    };
+    auto focusedWindowName = [] {
+        auto window = ImGui::GetCurrentContext()->NavWindow;
+        return window ? std::string(window->RootWindow->Name) : std::string();
+    };
+    for (auto const& testCase : cases) {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(testCase.name + ", round " + std::to_string(round));
+            if (testCase.beforeTheWork) {
+                testCase.beforeTheWork();
+            } else {
+                // A window in front of where the dialog was, and a click into the world: no window has the keyboard.
+                clickText("Temporal control");
+                runFrames(3);
+                clickAt({GuiTest::WindowWidth / 2.0f, 100});
+                runFrames(3);
+            }
+            startHeldWork({}, testCase.raisedAtTheEnd ? testCase.raise : std::function<void()>{});
+            ASSERT_TRUE(runFramesUntil([] { return LongWorkController::get().isRunning(); }));
+            runFrames(2);
+            if (!testCase.raisedAtTheEnd) {
+                testCase.raise();
+                runFrames(2);
+            }
+            release();
+            ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+            runFrames(3);
+
+            ASSERT_TRUE(drawnText().contains(testCase.shownText)) << drawnText().describe();
+            auto modal = ImGui::GetTopMostPopupModal();
+            ASSERT_TRUE(modal);
+            auto front = frontWindow();
+            EXPECT_EQ(modal, front) << modal->Name << " lies beneath " << (front ? front->Name : "nothing");
+            EXPECT_EQ(std::string(modal->Name), focusedWindowName()) << "the keyboard is the dialog's";
+            clickText(testCase.answer);
+            runFrames(3);
+            EXPECT_FALSE(drawnText().contains(testCase.shownText)) << "answered";
+            if (testCase.beforeTheWork) {
+                ASSERT_TRUE(drawnText().contains(dialogText)) << "the dialog beneath comes back";
+                clickText("Cancel");
+                runFrames(3);
+            }
+            EXPECT_FALSE(ImGui::GetTopMostPopupModal());
+            EXPECT_TRUE(MainLoopController::get().isOperating());
+
+            clickText("Spatial control");
+            runFrames(3);
+            EXPECT_TRUE(focusedWindowName().starts_with("Spatial control")) << "the window takes clicks again: " << focusedWindowName();
+        }
+    }
 }
 
 // A flashback of the window's own button goes this way: with no wait, its work is seen running.

@@ -3,11 +3,13 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -143,6 +145,54 @@ TEST_F(InputsAndFramesTests, maximizedPopupIsRestoredMaximizedByANewPopupWithThe
     EXPECT_EQ(WindowWidth, window->size.x) << "the state came back from the settings";
     EXPECT_EQ(WindowHeight, window->size.y);
     second.close();
+    runFrames(2);
+}
+
+// Whatever lays a window over a shown popup (as the window order laid back after long work did), the popup comes back
+// over it in the next frame, keeps the keyboard and takes the click meant for it.
+TEST_F(InputsAndFramesTests, aPopupLaidBeneathAWindowComesBackOverItAndTakesItsClick)
+{
+    ModalPopup popup("Question", {400, 200}, false, "");
+    int answers = 0;
+    bool layCoverOver = false;
+    setContent([&] {
+        popup.process([&] {
+            if (KivoGui::Button("Answer")) {
+                ++answers;
+            }
+        });
+        ImGui::SetNextWindowPos({0, 0});
+        ImGui::SetNextWindowSize({static_cast<float>(WindowWidth), static_cast<float>(WindowHeight)});
+        if (ImGui::Begin("Cover", nullptr, ImGuiWindowFlags_NoSavedSettings)) {
+            ImGui::TextUnformatted("Cover content");
+            if (std::exchange(layCoverOver, false)) {
+                ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+            }
+        }
+        ImGui::End();
+    });
+    runFrames(2);
+    popup.open();
+    runFrames(3);
+    layCoverOver = true;
+    runFrames(3);
+
+    auto const& context = *ImGui::GetCurrentContext();
+    auto popupWindow = ImGui::FindWindowByName("Question");
+    ASSERT_TRUE(popupWindow);
+    ImGuiWindow* front = nullptr;
+    for (auto window : context.Windows) {
+        if (window->Active && !window->IsFallbackWindow) {
+            front = window->RootWindow;
+        }
+    }
+    EXPECT_EQ(popupWindow, front) << "drawn over the window";
+    ASSERT_TRUE(context.NavWindow);
+    EXPECT_EQ(popupWindow, context.NavWindow->RootWindow) << "the keyboard is the popup's";
+    clickText("Answer");
+    runFrames(2);
+    EXPECT_EQ(1, answers);
+    popup.close();
     runFrames(2);
 }
 
