@@ -124,7 +124,8 @@ void LongWorkController::end()
     _thread.join();
     auto seconds = static_cast<double>(readSteadyClockNs() - _startNs) / 1e9;
     if (seconds * 1000 >= static_cast<double>(_waitInFrameMs)) {
-        LoggingService::get()->log(LogPriority::Important, _description + (_error ? " failed: " + *_error : " done") + " in " + std::to_string(seconds) + " s");
+        auto const duration = std::to_string(seconds) + " s";
+        LoggingService::get()->log(LogPriority::Important, _description + (_error ? " failed after " + duration + ": " + *_error : " done in " + duration));
     }
     auto onEnd = std::exchange(_onEnd, {});
     auto error = std::exchange(_error, std::nullopt);

@@ -227,7 +227,7 @@ TEST_F(MultiplierTests, aRefusedBuildIsLoggedAsFailedWithItsReason)
             multiplier().onBuild();
             longWork.finish();
         }
-        EXPECT_TRUE(log.containsPart("Multiplying the selection in a grid ... failed: ")) << log.getMessages().size();
+        EXPECT_TRUE(log.containsPart("Multiplying the selection in a grid ... failed after ")) << log.getMessages().size();
         EXPECT_TRUE(log.containsPart(c.reason));
         EXPECT_FALSE(log.containsPart("Multiplying the selection in a grid ... done"));
         EXPECT_TRUE(GenericMessageDialog::get().getMessage().ends_with(c.reason)) << GenericMessageDialog::get().getMessage();
