@@ -2,13 +2,15 @@
 //
 // Scenarios, one after another on the same server:
 //   cheap N     N clients, each with a session of its own, make 20 cheap calls one after another.
+//   together N  N clients, each with a session of its own, send 20 cheap calls at once (ping and get_time_info).
 //   behind N    a step_forward of 20,000 steps runs; N clients, each in a session of its own, call get_time_info
 //               and get_simulation_info behind it.
 //   bodies N    N tool calls of 16 MiB each are sent at once, each on a connection of its own.
 //   screenshot  one take_screenshot of 1,024 x 1,024.
 //   idle S      waits S seconds, so that the threads of a burst are given back.
-// For each one it prints how the calls were answered (the texts of errors, counted) and the server's threads and
-// address space (VmSize) before, at their peak and after, read from /proc.
+// For each one it prints how the calls were answered (the texts of errors, counted), how state reads (ping,
+// get_time_info and tools/list in turn, on raw connections one after another) were answered meanwhile and the longest
+// of them, and the server's threads and address space (VmSize) before, at their peak and after, read from /proc.
 //
 // Arguments: the SDK's folder (holding node_modules), the server's port and pid, then the scenarios.
 // bench/mcp/many-clients.py starts the server under a limit of its address space and runs this against it.
@@ -122,6 +124,31 @@ async function cheap(clientCount) {
     return tally.toObject();
 }
 
+async function together(clientCount) {
+    const tally = new Tally();
+    await Promise.all(
+        Array.from({ length: clientCount }, () =>
+            withClient(tally, (client) =>
+                Promise.all(
+                    Array.from({ length: CallsPerClient }, async (_, call) => {
+                        if (call % 2 === 0) {
+                            try {
+                                await client.ping({ timeout: 600_000 });
+                                tally.add("ok");
+                            } catch (error) {
+                                tally.addFailure(error);
+                            }
+                        } else {
+                            await callTool(client, tally, "get_time_info");
+                        }
+                    }),
+                ),
+            ),
+        ),
+    );
+    return tally.toObject();
+}
+
 async function behind(clientCount) {
     const tally = new Tally();
     const longTally = new Tally();
@@ -166,6 +193,55 @@ function postRaw(body) {
     });
 }
 
+// State reads on raw connections, one after another while the work runs: how each was answered (its status, or
+// nothing within 3 s) and the longest time to its status line.
+const StateReads = [
+    { jsonrpc: "2.0", id: 1, method: "ping" },
+    { jsonrpc: "2.0", id: 2, method: "tools/call", params: { name: "get_time_info", arguments: {} } },
+    { jsonrpc: "2.0", id: 3, method: "tools/list" },
+];
+const StateReadTimeoutMs = 3000;
+
+function readState(message) {
+    return new Promise((resolve) => {
+        const started = Date.now();
+        const body = JSON.stringify(message);
+        let settled = false;
+        const settle = (status) => {
+            if (!settled) {
+                settled = true;
+                socket.destroy();
+                resolve({ status, ms: Date.now() - started });
+            }
+        };
+        const socket = net.connect(Number(port), "127.0.0.1", () =>
+            socket.write(`POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`),
+        );
+        socket.setTimeout(StateReadTimeoutMs, () => settle("nothing within 3 s"));
+        socket.on("data", (chunk) => settle(chunk.toString().slice(9, 12)));
+        socket.on("error", (error) => settle(`failed: ${error.code}`));
+        socket.on("close", () => settle("closed without an answer"));
+    });
+}
+
+async function readStatesWhile(work) {
+    const statuses = {};
+    let longestMs = 0;
+    let done = false;
+    const reader = (async () => {
+        for (let index = 0; !done; ++index) {
+            const { status, ms } = await readState(StateReads[index % StateReads.length]);
+            statuses[status] = (statuses[status] ?? 0) + 1;
+            longestMs = Math.max(longestMs, ms);
+            await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+    })();
+    const outcome = await work();
+    done = true;
+    await reader;
+    return { outcome, stateReads: { ...statuses, longestMs } };
+}
+
 function describeAnswer(answer) {
     if (answer.startsWith("failed: ")) return answer;
     const status = answer.slice(9, 12);
@@ -193,6 +269,7 @@ async function screenshot() {
 
 const scenarios = {
     cheap: (count) => cheap(Number(count)),
+    together: (count) => together(Number(count)),
     behind: (count) => behind(Number(count)),
     bodies: (count) => bodies(Number(count)),
     screenshot: async () => screenshot(),
@@ -206,7 +283,7 @@ for (let index = 0; index < scenarioWords.length; ++index) {
     const name = scenarioWords[index];
     const argument = name === "screenshot" ? undefined : scenarioWords[++index];
     const started = Date.now();
-    const result = await sampled(() => scenarios[name](argument));
+    const result = await sampled(() => readStatesWhile(() => scenarios[name](argument)));
     console.log(
         JSON.stringify({
             scenario: argument === undefined ? name : `${name} ${argument}`,
@@ -214,7 +291,8 @@ for (let index = 0; index < scenarioWords.length; ++index) {
             threads: `${result.before.threads} -> peak ${result.peak.threads} -> ${result.after.threads}`,
             vmSizeMiB: `${result.before.vmSizeMiB} -> peak ${result.peak.vmSizeMiB} -> ${result.after.vmSizeMiB}`,
             serverAlive: result.after.alive,
-            answers: result.outcome,
+            answers: result.outcome.outcome,
+            stateReads: result.outcome.stateReads,
         }),
     );
     if (!result.after.alive) {

@@ -31,7 +31,7 @@ namespace
         .refusalLingerTimeout = 300ms,
         .maxRefusalDrainedBytes = 100000};
     McpRequestMemoryLimits constexpr MemoryLimits{.maxBytes = 1024 * 1024, .smallRequestRoomBytes = 0, .maxSmallRequestBytes = 0};
-    McpRequestReception::Refusals const Refusals{.noRoom = "busy", .noMemory = "no memory", .noMemoryWords = "no memory"};
+    McpRequestReception::Refusals const Refusals{.noRequest = "no request", .noRoom = "busy", .noMemory = "no memory", .noMemoryWords = "no memory"};
 
     struct HandedOver
     {
@@ -115,7 +115,7 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
     // The body deadline: the base, plus the allowance at 100 bytes a second.
     std::vector<Case> const cases = {
         {"whole", lengthHeader + "0123456789", "", false, lengthHeader + "0123456789", 0ms, ""},
-        {"silent", "", "", false, std::nullopt, 300ms, ""},
+        {"silent", "", "", false, std::nullopt, 300ms, "no request"},
         {"closed at once", "", "", true, std::nullopt, 0ms, ""},
         {"half-closed after a part", "POST / HT", "", true, "POST / HT", 0ms, ""},
         {"header trickled", "P", "OST / HTTP/1.1\r\n\r\n", false, "POST", 600ms, ""},
