@@ -9,15 +9,18 @@
 //   screenshot  one take_screenshot of 1,024 x 1,024.
 //   idle S      waits S seconds, so that the threads of a burst are given back.
 // For each one it prints how the calls were answered (the texts of errors, counted), how state reads (ping,
-// get_time_info and tools/list in turn, on raw connections one after another) were answered meanwhile and the longest
-// of them, and the server's threads and address space (VmSize) before, at their peak and after, read from /proc.
+// get_time_info and tools/list in turn, on raw connections one after another from state-reader.mjs) were answered
+// meanwhile and the longest of them, and the server's threads and address space (VmSize) before, at their peak and
+// after, read from /proc.
 //
 // Arguments: the SDK's folder (holding node_modules), the server's port and pid, then the scenarios.
 // bench/mcp/many-clients.py starts the server under a limit of its address space and runs this against it.
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
 
 const [sdkFolder, port, pid, ...scenarioWords] = process.argv.slice(2);
 const require = createRequire(path.join(path.resolve(sdkFolder), "node_modules", "index.js"));
@@ -193,53 +196,25 @@ function postRaw(body) {
     });
 }
 
-// State reads on raw connections, one after another while the work runs: how each was answered (its status, or
-// nothing within 3 s) and the longest time to its status line.
-const StateReads = [
-    { jsonrpc: "2.0", id: 1, method: "ping" },
-    { jsonrpc: "2.0", id: 2, method: "tools/call", params: { name: "get_time_info", arguments: {} } },
-    { jsonrpc: "2.0", id: 3, method: "tools/list" },
-];
-const StateReadTimeoutMs = 3000;
-
-function readState(message) {
-    return new Promise((resolve) => {
-        const started = Date.now();
-        const body = JSON.stringify(message);
-        let settled = false;
-        const settle = (status) => {
-            if (!settled) {
-                settled = true;
-                socket.destroy();
-                resolve({ status, ms: Date.now() - started });
-            }
-        };
-        const socket = net.connect(Number(port), "127.0.0.1", () =>
-            socket.write(`POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`),
-        );
-        socket.setTimeout(StateReadTimeoutMs, () => settle("nothing within 3 s"));
-        socket.on("data", (chunk) => settle(chunk.toString().slice(9, 12)));
-        socket.on("error", (error) => settle(`failed: ${error.code}`));
-        socket.on("close", () => settle("closed without an answer"));
-    });
-}
-
+// State reads while the work runs, from state-reader.mjs in a process of its own: how each was answered (its
+// status, or nothing within 3 s) and the longest time to its status line.
 async function readStatesWhile(work) {
-    const statuses = {};
-    let longestMs = 0;
-    let done = false;
-    const reader = (async () => {
-        for (let index = 0; !done; ++index) {
-            const { status, ms } = await readState(StateReads[index % StateReads.length]);
-            statuses[status] = (statuses[status] ?? 0) + 1;
-            longestMs = Math.max(longestMs, ms);
-            await new Promise((resolve) => setTimeout(resolve, 100));
-        }
-    })();
+    const reader = spawn(process.execPath, [path.join(path.dirname(fileURLToPath(import.meta.url)), "state-reader.mjs"), port], {
+        stdio: ["ignore", "pipe", "inherit"],
+    });
+    let output = "";
+    reader.stdout.on("data", (chunk) => (output += chunk));
+    const ended = new Promise((resolve) => reader.on("close", resolve));
     const outcome = await work();
-    done = true;
-    await reader;
-    return { outcome, stateReads: { ...statuses, longestMs } };
+    reader.kill();
+    await ended;
+    const stateReads = { longestMs: 0 };
+    for (const line of output.split("\n").filter((line) => line.length > 0)) {
+        const { status, ms } = JSON.parse(line);
+        stateReads[status] = (stateReads[status] ?? 0) + 1;
+        stateReads.longestMs = Math.max(stateReads.longestMs, ms);
+    }
+    return { outcome, stateReads };
 }
 
 function describeAnswer(answer) {

@@ -8,6 +8,14 @@ clients that send their 20 calls at once, 129 calls waiting behind a step_forwar
 given back. Printed for each: the server's threads and address space (VmSize) before, at their peak and after, how
 the calls were answered, and how state reads sent meanwhile were answered and the longest of them.
 
+Seen on a machine of 24 GB with 15 workers under a load of about 40, for "together 100 idle 4 bodies 300" (answered,
+refused as busy, lost without a status line; the longest state read). Before the change, under a limit of 6 GB:
+the 2,000 calls sent together 0 answered, 1,025 refused, 975 lost ("other side closed"), longest state read 16 ms;
+the 300 bodies 3 answered, 115 refused, 182 lost (EPIPE), 35 ms. Under 2 GB: 0 / 233 / 1,767 and 61 ms; bodies 3 /
+252 / 45 and 32 ms. After: under 6 GB 1,015 / 985 / 0 and 71 ms, bodies 3 / 297 / 0 and 41 ms; under 2 GB 1,658 /
+342 / 0 and 52 ms, bodies 4 / 296 / 0 and 44 ms. A connection that the server had taken but on which the SDK, busy
+with its other connections, had not yet written its request was closed after a second of silence.
+
 Arguments: kivo-cli, world file, port, the folder of the MCP SDK (holding node_modules), and optionally the limit
 of the address space in bytes ("none" for no limit) and the scenarios (in one argument, as the default below).
 scripts/bench-mcp.sh installs the SDK and starts it with the demo world.

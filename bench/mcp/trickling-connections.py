@@ -9,6 +9,12 @@ Printed for each round of reads: how long the first read and the longest one too
 were answered (200, or 503 refused as busy), and how many got nothing within 3 s; then how the trickling
 connections ended.
 
+Seen on a machine of 24 GB with 15 workers under a load of about 40, three rounds each. Before the change the first
+read got nothing within 3 s in every round: the refusals of the connections beyond the limit held the last open
+files, and the server could accept no connection until they ended. After: the first read is refused as busy in 20 to
+50 ms, the longest takes 0.28 s, and the reads are answered with 200 once the trickling connections have reached the
+deadline of their header (919 of them answered 400, 181 refused 503, none closed without an answer).
+
 Arguments: kivo-cli, world file, port, and optionally the number of trickling connections (default 1,100) and of
 rounds (default 3). scripts/bench-mcp.sh starts it with the demo world.
 """
