@@ -176,10 +176,11 @@ TEST(McpServerBurstTests, aStateReadBehindConnectionsBeyondTheLimitOfOpenFilesIs
     // Their connections end as the server sees the clients go.
     waiting.clear();
     auto answered = false;
+    std::string last;
     for (auto waited = 0ms; !answered && waited < 10s; waited += 100ms) {
         RawConnection connection(server.getPort());
-        answered = connection.send(request(Ping)) && connection.receive().ends_with(R"({"jsonrpc":"2.0","id":1,"result":{}})");
+        answered = connection.send(request(Ping)) && (last = connection.receive()).ends_with(R"({"jsonrpc":"2.0","id":1,"result":{}})");
         std::this_thread::sleep_for(100ms);
     }
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(answered) << last;
 }
