@@ -2,20 +2,25 @@
 //
 // Scenarios, one after another on the same server:
 //   cheap N     N clients, each with a session of its own, make 20 cheap calls one after another.
+//   together N  N clients, each with a session of its own, send 20 cheap calls at once (ping and get_time_info).
 //   behind N    a step_forward of 20,000 steps runs; N clients, each in a session of its own, call get_time_info
 //               and get_simulation_info behind it.
 //   bodies N    N tool calls of 16 MiB each are sent at once, each on a connection of its own.
 //   screenshot  one take_screenshot of 1,024 x 1,024.
 //   idle S      waits S seconds, so that the threads of a burst are given back.
-// For each one it prints how the calls were answered (the texts of errors, counted) and the server's threads and
-// address space (VmSize) before, at their peak and after, read from /proc.
+// For each one it prints how the calls were answered (the texts of errors, counted), how state reads (ping,
+// get_time_info and tools/list in turn, on raw connections one after another from state-reader.mjs) were answered
+// meanwhile and the longest of them, and the server's threads and address space (VmSize) before, at their peak and
+// after, read from /proc.
 //
 // Arguments: the SDK's folder (holding node_modules), the server's port and pid, then the scenarios.
 // bench/mcp/many-clients.py starts the server under a limit of its address space and runs this against it.
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
 
 const [sdkFolder, port, pid, ...scenarioWords] = process.argv.slice(2);
 const require = createRequire(path.join(path.resolve(sdkFolder), "node_modules", "index.js"));
@@ -122,6 +127,31 @@ async function cheap(clientCount) {
     return tally.toObject();
 }
 
+async function together(clientCount) {
+    const tally = new Tally();
+    await Promise.all(
+        Array.from({ length: clientCount }, () =>
+            withClient(tally, (client) =>
+                Promise.all(
+                    Array.from({ length: CallsPerClient }, async (_, call) => {
+                        if (call % 2 === 0) {
+                            try {
+                                await client.ping({ timeout: 600_000 });
+                                tally.add("ok");
+                            } catch (error) {
+                                tally.addFailure(error);
+                            }
+                        } else {
+                            await callTool(client, tally, "get_time_info");
+                        }
+                    }),
+                ),
+            ),
+        ),
+    );
+    return tally.toObject();
+}
+
 async function behind(clientCount) {
     const tally = new Tally();
     const longTally = new Tally();
@@ -166,6 +196,27 @@ function postRaw(body) {
     });
 }
 
+// State reads while the work runs, from state-reader.mjs in a process of its own: how each was answered (its
+// status, or nothing within 3 s) and the longest time to its status line.
+async function readStatesWhile(work) {
+    const reader = spawn(process.execPath, [path.join(path.dirname(fileURLToPath(import.meta.url)), "state-reader.mjs"), port], {
+        stdio: ["ignore", "pipe", "inherit"],
+    });
+    let output = "";
+    reader.stdout.on("data", (chunk) => (output += chunk));
+    const ended = new Promise((resolve) => reader.on("close", resolve));
+    const outcome = await work();
+    reader.kill();
+    await ended;
+    const stateReads = { longestMs: 0 };
+    for (const line of output.split("\n").filter((line) => line.length > 0)) {
+        const { status, ms } = JSON.parse(line);
+        stateReads[status] = (stateReads[status] ?? 0) + 1;
+        stateReads.longestMs = Math.max(stateReads.longestMs, ms);
+    }
+    return { outcome, stateReads };
+}
+
 function describeAnswer(answer) {
     if (answer.startsWith("failed: ")) return answer;
     const status = answer.slice(9, 12);
@@ -193,6 +244,7 @@ async function screenshot() {
 
 const scenarios = {
     cheap: (count) => cheap(Number(count)),
+    together: (count) => together(Number(count)),
     behind: (count) => behind(Number(count)),
     bodies: (count) => bodies(Number(count)),
     screenshot: async () => screenshot(),
@@ -206,7 +258,7 @@ for (let index = 0; index < scenarioWords.length; ++index) {
     const name = scenarioWords[index];
     const argument = name === "screenshot" ? undefined : scenarioWords[++index];
     const started = Date.now();
-    const result = await sampled(() => scenarios[name](argument));
+    const result = await sampled(() => readStatesWhile(() => scenarios[name](argument)));
     console.log(
         JSON.stringify({
             scenario: argument === undefined ? name : `${name} ${argument}`,
@@ -214,7 +266,8 @@ for (let index = 0; index < scenarioWords.length; ++index) {
             threads: `${result.before.threads} -> peak ${result.peak.threads} -> ${result.after.threads}`,
             vmSizeMiB: `${result.before.vmSizeMiB} -> peak ${result.peak.vmSizeMiB} -> ${result.after.vmSizeMiB}`,
             serverAlive: result.after.alive,
-            answers: result.outcome,
+            answers: result.outcome.outcome,
+            stateReads: result.outcome.stateReads,
         }),
     );
     if (!result.after.alive) {

@@ -4,10 +4,12 @@ import os
 import subprocess
 
 
-def start_server(program, world, port, folder, address_space_bytes=None):
+def start_server(program, world, port, folder, address_space_bytes=None, open_files=None):
     """kivo-cli serving MCP on the world, with its settings, data and log in the folder; under a limit of its address
-    space where one is given."""
+    space and one of its open files (soft and hard) where they are given."""
     limit = ["prlimit", f"--as={address_space_bytes}"] if address_space_bytes else []
+    if open_files:
+        limit = (limit or ["prlimit"]) + [f"--nofile={open_files}"]
     return subprocess.Popen(
         limit + [os.path.abspath(program), "--mcp", "--mcp-port", str(port), "--plain", "--no-count-as-active", "-i", os.path.abspath(world)],
         cwd=folder,

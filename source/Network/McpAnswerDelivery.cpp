@@ -436,8 +436,10 @@ void McpAnswerDelivery::closeLateConnections(std::chrono::steady_clock::time_poi
 // Whether the memory is to be handed back: the last connection is gone after many bytes.
 bool McpAnswerDelivery::releaseFinishedConnections()
 {
+    // A drain starts once the answer is received, so a drained connection is answered: its end of the stream may
+    // stay unacknowledged for good where the client reset the connection before it came.
     auto isAnswered = [](Connection const& connection) {
-        return connection.finished && (connection.closed || (connection.waitingBytes == 0 && getUnreceivedBytes(connection.socket) == 0));
+        return connection.finished && (connection.closed || connection.drained || (connection.waitingBytes == 0 && getUnreceivedBytes(connection.socket) == 0));
     };
     auto isDraining = [](Connection const& connection) { return !connection.closed && connection.drainsBeforeClosing && !connection.drained; };
     // The cheap checks first: isAnswered asks the system for each socket.

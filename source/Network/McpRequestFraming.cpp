@@ -149,7 +149,7 @@ void McpRequestFraming::receiveHeader(std::string_view& bytes)
     if (end == std::string::npos) {
         bytes.remove_prefix(taken.size());
         if (_head.size() >= MaxHeaderBytes) {
-            _state = State::Complete;
+            endEarly();
         }
         return;
     }
@@ -194,6 +194,8 @@ void McpRequestFraming::startBody()
     } else if (auto length = contentLength ? parseContentLength(*contentLength) : std::nullopt; length && *length <= _maxDiscardedBodyBytes) {
         _bodyLength = *length;
         _state = _bodyLength > 0 ? State::LengthBody : State::Complete;
+    } else if (contentLength) {
+        _endedEarly = true;
     }
     if (_state != State::Complete && expect == "100-continue") {
         _continueExpected = true;
@@ -258,14 +260,18 @@ void McpRequestFraming::receiveChunked(std::string_view& bytes)
     if (_state == State::ChunkSizeLine) {
         onChunkSizeLine();
     } else if (_state == State::ChunkDataEnd) {
-        _state = _line == "\r\n" ? State::ChunkSizeLine : State::Complete;
+        if (_line == "\r\n") {
+            _state = State::ChunkSizeLine;
+        } else {
+            endEarly();
+        }
     } else {
         _trailerBytes += _line.size();
         if (_line == "\r\n") {
             _chunkedEnded = true;
             _state = State::Complete;
         } else if (_trailerBytes > MaxHeaderBytes) {
-            _state = State::Complete;
+            endEarly();
         }
     }
     _line.clear();
@@ -278,7 +284,7 @@ bool McpRequestFraming::readLine(std::string_view& bytes)
     _line.append(taken);
     bytes.remove_prefix(taken.size());
     if (_line.size() > MaxChunkLineBytes) {
-        _state = State::Complete;
+        endEarly();
         return false;
     }
     return lineEnd != std::string_view::npos;
@@ -294,7 +300,7 @@ void McpRequestFraming::onChunkSizeLine()
     }
     auto rest = line.substr(digits);
     if (digits == 0 || digits > MaxChunkSizeDigits || (!rest.empty() && rest.front() != ';' && !isSpaceOrTab(rest.front()))) {
-        _state = State::Complete;
+        endEarly();
         return;
     }
     _chunkRemaining = size;
@@ -311,6 +317,12 @@ void McpRequestFraming::appendDecoded(std::string_view data)
         std::string().swap(_decoded);
     }
     if (_bodyBytes > _maxDiscardedBodyBytes) {
-        _state = State::Complete;
+        endEarly();
     }
+}
+
+void McpRequestFraming::endEarly()
+{
+    _state = State::Complete;
+    _endedEarly = true;
 }

@@ -16,8 +16,8 @@ struct McpReceivedRequest
     std::string head;
     uint64_t fillerBytes = 0;
     std::string tail;
-    // Cut short by its deadline: the client may still be sending.
-    bool late = false;
+    // Cut short by its deadline, or ended early by the framing: the client may still be sending.
+    bool clientMayBeSending = false;
 };
 
 // Finds where a request ends, following the HTTP layer's rules: the header ends at the first empty line; a
@@ -34,6 +34,10 @@ public:
     bool hasReceivedAnything() const { return _receivedAnything; }
     bool isHeaderComplete() const { return _state != State::Header; }
     bool isComplete() const { return _state == State::Complete; }
+    // Complete before the end that its client gives it: a header or a chunk's line beyond its limit, a malformed
+    // chunk, or a body beyond the discard limit or with a length that the HTTP layer refuses unread. The client
+    // may still be sending the rest.
+    bool isEndedEarly() const { return _endedEarly; }
     // The header asked for "100 Continue" before a body that is read.
     bool isContinueExpected() const { return _continueExpected; }
     // The most body bytes the request may bring: what the deadline for the body is scaled to.
@@ -71,6 +75,7 @@ private:
     bool readLine(std::string_view& bytes);
     void onChunkSizeLine();
     void appendDecoded(std::string_view data);
+    void endEarly();
 
     size_t const _maxBodyBytes;
     size_t const _maxDiscardedBodyBytes;
@@ -79,6 +84,7 @@ private:
     bool _continueExpected = false;
     bool _chunked = false;
     bool _chunkedEnded = false;
+    bool _endedEarly = false;
 
     std::string _head;
     size_t _headerBytes = 0;

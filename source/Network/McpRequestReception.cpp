@@ -144,12 +144,15 @@ void McpRequestReception::runTurn()
     for (auto const& arrival : _arrivals) {
         auto waitingForRoom = arrival.stage == Stage::WaitingForRoom;
         entries.push_back(pollfd{.fd = arrival.socket, .events = static_cast<short>(waitingForRoom ? 0 : POLLIN), .revents = 0});
-        wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(arrival.deadline - now, std::chrono::steady_clock::duration::zero())));
+        auto untilDue = isSilent(arrival) ? _limits.silenceTimeout - arrival.silentFor : arrival.deadline - now;
+        wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(untilDue, std::chrono::steady_clock::duration::zero())));
         if (waitingForRoom) {
             wait = std::min(wait, RoomRetryInterval);
         }
     }
+    auto const pollStart = std::chrono::steady_clock::now();
     int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
+    auto const waited = std::chrono::steady_clock::now() - pollStart;
     if (ready < 0) {
         // Interrupted, or short of memory for a moment: the deadlines still hold, the next turn polls again.
         if (errno != EINTR) {
@@ -170,6 +173,9 @@ void McpRequestReception::runTurn()
         auto const& entry = entries[index + 1];
         // A connection that is gone reports it also while it is not read; left there, poll would not wait.
         auto readable = ready > 0 && (entry.revents & (POLLHUP | POLLERR | (entry.events & POLLIN))) != 0;
+        if (!readable && isSilent(arrival)) {
+            arrival.silentFor += waited;
+        }
         auto outcome = ReadOutcome::Waiting;
         try {
             outcome = read(arrival, readable, now);
@@ -183,7 +189,7 @@ void McpRequestReception::runTurn()
         case ReadOutcome::Whole:
         case ReadOutcome::Late: {
             auto request = arrival.framing.takeRequest();
-            request.late = outcome == ReadOutcome::Late;
+            request.clientMayBeSending = outcome == ReadOutcome::Late || arrival.framing.isEndedEarly();
             _onRequest(arrival.socket, std::move(request), std::move(arrival.charge));
             break;
         }
@@ -212,7 +218,7 @@ void McpRequestReception::takeUpAdded()
                 .socket = socket,
                 .framing = McpRequestFraming(_limits.maxBodyBytes, _limits.maxDiscardedBodyBytes),
                 .charge = std::make_shared<McpRequestCharge>(_memory),
-                .acceptedAt = now,
+                .silentFor = {},
                 .deadline = {},
                 .stage = Stage::Receiving,
                 .chargedBytes = 0,
@@ -256,12 +262,20 @@ McpRequestReception::ReadOutcome McpRequestReception::read(Arrival& arrival, boo
             }
         }
     }
+    if (isSilent(arrival)) {
+        // A client that writes its request now still reads the answer: the linger reads and drops it.
+        if (arrival.silentFor >= _limits.silenceTimeout) {
+            ::send(arrival.socket, _refusals.noRequest.data(), _refusals.noRequest.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            linger(arrival, now);
+        }
+        return ReadOutcome::Waiting;
+    }
     if (now < arrival.deadline) {
         return ReadOutcome::Waiting;
     }
     switch (arrival.stage) {
     case Stage::Receiving:
-        return arrival.framing.hasReceivedAnything() ? ReadOutcome::Late : ReadOutcome::Gone;
+        return ReadOutcome::Late;
     case Stage::WaitingForRoom:
         admitBody(arrival, now);
         if (arrival.stage == Stage::WaitingForRoom) {
@@ -282,7 +296,6 @@ McpRequestReception::ReadOutcome McpRequestReception::receive(Arrival& arrival, 
     if (arrival.stage == Stage::Draining) {
         arrival.drainedBytes += bytes.size();
         if (arrival.drainedBytes >= arrival.framing.getMissingBodyBytes()) {
-            arrival.drainedBytes = 0;
             sendRefusal(arrival, now);
         }
         return ReadOutcome::Waiting;
@@ -356,13 +369,32 @@ void McpRequestReception::sendRefusal(Arrival& arrival, std::chrono::steady_cloc
     linger(arrival, now);
 }
 
+// Closed while the client still sends its body, the connection would be reset, and a client that writes all
+// before it reads would find no answer: the linger lasts for the rest of the body at the minimum rate.
 void McpRequestReception::linger(Arrival& arrival, std::chrono::steady_clock::time_point now)
 {
+    auto unsentSeconds = static_cast<double>(getUnsentBodyBytes(arrival)) / static_cast<double>(_limits.minBodyBytesPerSecond);
     ::shutdown(arrival.socket, SHUT_WR);
     arrival.stage = Stage::Refused;
-    arrival.deadline = now + _limits.refusalLingerTimeout;
+    arrival.drainedBytes = 0;
+    arrival.deadline = now + _limits.refusalLingerTimeout
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(unsentSeconds));
     // What has arrived is dropped; the charge stays until the connection is closed.
     arrival.framing.takeRequest();
+}
+
+uint64_t McpRequestReception::getUnsentBodyBytes(Arrival const& arrival)
+{
+    auto missingBytes = arrival.framing.getMissingBodyBytes();
+    if (arrival.stage != Stage::Draining) {
+        return missingBytes;
+    }
+    return missingBytes > arrival.drainedBytes ? missingBytes - arrival.drainedBytes : 0;
+}
+
+bool McpRequestReception::isSilent(Arrival const& arrival) const
+{
+    return arrival.stage == Stage::Receiving && !arrival.framing.hasReceivedAnything();
 }
 
 // What has arrived is given up at once, so that the memory it held serves the others.
@@ -378,14 +410,16 @@ void McpRequestReception::sendMemoryRefusal(int socket)
     McpMemoryShortage::log(_refusals.noMemoryWords);
 }
 
-// The body's deadline counts from when it may be read: the end of the header, or when room was found for it.
+// Before the first byte only the silence counts. The header's deadline counts from the first byte, so that a
+// client that is slow to start is not cut short; the body's from when it may be read: the end of the header, or
+// when room was found for it.
 std::chrono::steady_clock::time_point McpRequestReception::getDeadline(Arrival const& arrival, std::chrono::steady_clock::time_point now) const
 {
     if (!arrival.framing.hasReceivedAnything()) {
-        return arrival.acceptedAt + _limits.silenceTimeout;
+        return std::chrono::steady_clock::time_point::max();
     }
     if (!arrival.framing.isHeaderComplete()) {
-        return arrival.acceptedAt + _limits.headerTimeout;
+        return now + _limits.headerTimeout;
     }
     auto bodySeconds = static_cast<double>(arrival.framing.getBodyAllowanceBytes()) / static_cast<double>(_limits.minBodyBytesPerSecond);
     return now + _limits.bodyBaseTimeout + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(bodySeconds));

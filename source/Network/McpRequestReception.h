@@ -16,9 +16,11 @@
 
 struct McpReceptionLimits
 {
-    // A connection that sends nothing in this time is closed unanswered.
+    // A connection that sends nothing while the reception waits this long to read it is answered that no
+    // request came, and closed. Only the reception's waits count: a client is not charged with the time in
+    // which the server did not look at its connection.
     std::chrono::milliseconds silenceTimeout;
-    // From accepting the connection to the end of the header.
+    // From the first byte to the end of the header.
     std::chrono::milliseconds headerTimeout;
     // From the end of the header to the end of the body: this, plus the body's allowance at the minimum rate.
     std::chrono::milliseconds bodyBaseTimeout;
@@ -31,8 +33,9 @@ struct McpReceptionLimits
     size_t bodyRoomFactor;
     std::chrono::milliseconds roomTimeout;
     // A refused body is read and dropped before the refusal is sent, as most clients read only once they have
-    // sent all; then what comes is read and dropped, up to these, so that closing the connection does not
-    // reset it before the client has read the refusal.
+    // sent all; then what comes is read and dropped, up to these (the time beyond what the rest of an announced
+    // body may take at the minimum rate), so that closing the connection does not reset it before the client
+    // has read the refusal.
     std::chrono::milliseconds refusalLingerTimeout;
     uint64_t maxRefusalDrainedBytes;
 };
@@ -40,7 +43,8 @@ struct McpReceptionLimits
 // Reads every request of the MCP endpoint whole on one thread, all connections at once, before a thread of
 // the HTTP layer serves it: a client that sends slowly holds only its socket, never a thread, and each
 // request must have arrived by its deadline. A request that is whole, cut short by its client or late is
-// handed on with the connection and its charge; the HTTP layer answers what has arrived. What arrives is
+// handed on with the connection and its charge; the HTTP layer answers what has arrived. Every connection that
+// is not handed on gets an answer before it is closed, unless its client left first. What arrives is
 // charged on the memory of the requests: a header and what comes with it as it arrives, a body before it is
 // read, all of it at once, so that a body once started never waits for room. A request whose body finds no
 // room in time gets the refusal, the whole HTTP answer given at construction; so does a request that the
@@ -55,7 +59,8 @@ public:
     // Whole HTTP answers, sent without taking memory.
     struct Refusals
     {
-        std::string noRoom;  // the body found no room in the memory of the requests in time
+        std::string noRequest;  // nothing came within the silence timeout
+        std::string noRoom;     // the body found no room in the memory of the requests in time
         std::string noMemory;
         std::string noMemoryWords;  // what noMemory tells the client, for the log
     };
@@ -92,7 +97,9 @@ private:
         int socket;
         McpRequestFraming framing;
         std::shared_ptr<McpRequestCharge> charge;
-        std::chrono::steady_clock::time_point acceptedAt;
+        // Until the first byte: how long the reception has waited to read the connection.
+        std::chrono::steady_clock::duration silentFor{};
+        // From the first byte; none before it.
         std::chrono::steady_clock::time_point deadline;
         Stage stage = Stage::Receiving;
         size_t chargedBytes = 0;    // what the reception has taken of the charge
@@ -103,7 +110,7 @@ private:
         Waiting,
         Whole,  // complete or cut short by its client: handed on
         Late,   // not whole by its deadline: handed on as it is
-        Gone,   // nothing came, or the connection failed: closed
+        Gone,   // the client left, the connection failed, or a refusal was sent and lingered: closed
     };
 
     void run();
@@ -117,8 +124,11 @@ private:
     void sendRefusal(Arrival& arrival, std::chrono::steady_clock::time_point now);
     void refuseForMemory(Arrival& arrival, std::chrono::steady_clock::time_point now);
     void sendMemoryRefusal(int socket);
+    bool isSilent(Arrival const& arrival) const;
     // The refusal is sent: what comes is dropped until the client ends or the linger does.
     void linger(Arrival& arrival, std::chrono::steady_clock::time_point now);
+    // Of a body with a length, what the client has still to send.
+    static uint64_t getUnsentBodyBytes(Arrival const& arrival);
     std::chrono::steady_clock::time_point getDeadline(Arrival const& arrival, std::chrono::steady_clock::time_point now) const;
 
     McpReceptionLimits const _limits;

@@ -20,6 +20,7 @@
 #include "McpAddressSpaceRoom.h"
 #include "McpAnswerDelivery.h"
 #include "McpConnectionPool.h"
+#include "McpHttpRefusal.h"
 #include "McpLoadBudget.h"
 #include "McpMemoryShortage.h"
 #include "McpProtocol.h"
@@ -41,6 +42,9 @@ namespace
     // chunked body that grows beyond it is cut off.
     size_t constexpr MaxDiscardedBodySizeBytes = 64 * 1024 * 1024;
     int constexpr KeepAliveTimeoutSeconds = 1;
+    // Far beyond the keep-alive timeout, which only ever applies between requests: a client that drives hundreds
+    // of connections from one process connects them at once and writes each request a second or more later.
+    int constexpr SilenceTimeoutSeconds = 4;
     // Requests that have arrived whole are served on threads of their own: one for each tool call that may wait
     // or run, and these beyond them, so that a request answered at once (a ping, a list, a call of a tool
     // answered at once, a refusal) always finds a thread. A thread only computes its answer: the delivery sends it.
@@ -61,6 +65,10 @@ namespace
     // Files that the program opens besides the connections while it serves: saves, logs, the documentation,
     // the libraries it loads, and a connection being refused.
     size_t constexpr FilesBesideTheConnections = 64;
+    // Connections beyond the limit whose refusal lingers, with room in the open files beside the connections;
+    // beyond these a refusal is sent and its connection closed at once, so that a flood of connections never
+    // takes the last open file and holds up the accepting of the next one.
+    size_t constexpr MaxLingeringRefusals = 32;
     // The requests take no more than this share of the memory that the machine has available at start.
     size_t constexpr AvailableMemoryShareOfRequests = 8;
     // A request of up to 64 KiB, its body read again and its parsed form: every request that an agent sends in
@@ -72,7 +80,7 @@ namespace
     size_t getMaxConnections(size_t maxConnections)
     {
         auto const limit = OpenFiles::raiseLimit();
-        auto const used = OpenFiles::countOpen() + FilesBesideTheConnections;
+        auto const used = OpenFiles::countOpen() + FilesBesideTheConnections + MaxLingeringRefusals;
         return std::clamp<size_t>(limit > used ? limit - used : 0, 1, maxConnections);
     }
 
@@ -104,13 +112,13 @@ namespace
             .maxWaitingBytes = limits.maxWaitingAnswerBytes + smallAnswersBytes,
             .unreservedRoomBytes = smallAnswersBytes};
     }
-    // A request must arrive whole by its deadline: its header within a few seconds of connecting, then its
+    // A request must arrive whole by its deadline: its header within a few seconds of its first byte, then its
     // body within a time scaled to the bytes it may bring, at a rate far below that of any local client. A
     // body waits for room for eight times its bytes: the bytes as they arrive, the body read from them and most
     // of its parsed form, which with the parser's stack takes some ten times the body for a list of points, so
     // that a body once read can mostly be parsed instead of holding room that it cannot use.
     McpReceptionLimits constexpr ReceptionLimits{
-        .silenceTimeout = std::chrono::seconds(KeepAliveTimeoutSeconds),
+        .silenceTimeout = std::chrono::seconds(SilenceTimeoutSeconds),
         .headerTimeout = std::chrono::seconds(4),
         .bodyBaseTimeout = std::chrono::seconds(2),
         .minBodyBytesPerSecond = 1024 * 1024,
@@ -218,8 +226,12 @@ namespace
         bool process_and_close_socket(socket_t socket) override
         {
             std::lock_guard lock(_handOnMutex);
-            if (_reception.getConnectionCount() + _delivery.getConnectionCount() >= _maxConnections) {
-                refuseLingering(socket, _refusals.connectionBeyondTheLimit);
+            if (auto const open = _reception.getConnectionCount() + _delivery.getConnectionCount(); open >= _maxConnections) {
+                if (open < _maxConnections + MaxLingeringRefusals) {
+                    refuseLingering(socket, _refusals.connectionBeyondTheLimit);
+                } else {
+                    refuseConnection(socket, _refusals.connectionBeyondTheLimit);
+                }
                 return true;
             }
             if (!_reception.add(socket)) {
@@ -259,7 +271,7 @@ namespace
             {
                 std::lock_guard lock(_handOnMutex);
                 try {
-                    connection = _delivery.add(socket, charge, request.late);
+                    connection = _delivery.add(socket, charge, request.clientMayBeSending);
                 } catch (std::bad_alloc const&) {
                     added = false;
                 }
@@ -489,6 +501,7 @@ bool McpServer::start(int port)
             + ", the most it takes at once. Connect again once some of them have been answered."),
         .reception =
             McpRequestReception::Refusals{
+                .noRequest = McpHttpRefusal::createNoRequestAnswer(std::chrono::seconds(SilenceTimeoutSeconds)),
                 .noRoom = createBusyAnswer(
                     "The server is busy: the requests that wait to be run or answered take the " + StringHelper::formatByteSize(loadLimits.maxRequestBytes)
                     + " that it holds for requests, and this one found no room in " + std::to_string(ReceptionLimits.roomTimeout.count() / 1000)
@@ -597,6 +610,13 @@ bool McpServer::start(int port)
             }
         }
         handleHttpPost(std::move(body), std::move(context), acceptsEventStream(request), response);
+    });
+    // An answer of the HTTP layer or of the checks above that has no body of its own says in words what was
+    // refused; one whose body goes to the delivery in pieces has its length set already.
+    server->set_error_handler([](httplib::Request const&, httplib::Response& response) {
+        if (response.body.empty() && !response.has_header("Content-Length")) {
+            response.set_content(McpHttpRefusal::createReply(response.status, MaxBodySizeBytes), "application/json");
+        }
     });
     // What a handler throws: no library text reaches the client.
     server->set_exception_handler([](httplib::Request const&, httplib::Response& response, std::exception_ptr failure) {

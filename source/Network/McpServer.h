@@ -106,6 +106,12 @@ public:
     // rebound to 127.0.0.1 reaches nothing even without an Origin header.
     static bool isHostAccepted(std::string const& host);
 
+    // A JSON-RPC error without an id for a request that the server does not take.
+    static std::string createInvalidRequestReply(std::string const& message);
+    // The whole HTTP answer with the status ("408 Request Timeout") around a reply, for a connection that the
+    // HTTP layer does not serve.
+    static std::string createErrorAnswer(std::string const& status, std::string const& reply);
+
 private:
     // What a message needs to know about the HTTP request that carried it.
     struct RequestContext

@@ -127,9 +127,18 @@ std::string McpServer::createBusyReply(std::string const& message)
 
 std::string McpServer::createBusyAnswer(std::string const& message)
 {
-    auto reply = createBusyReply(message);
-    return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.size())
-        + "\r\nConnection: close\r\n\r\n" + reply;
+    return createErrorAnswer("503 Service Unavailable", createBusyReply(message));
+}
+
+std::string McpServer::createInvalidRequestReply(std::string const& message)
+{
+    return serializeReply(createErrorResponse(nullptr, InvalidRequest, message));
+}
+
+std::string McpServer::createErrorAnswer(std::string const& status, std::string const& reply)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n"
+        + reply;
 }
 
 std::optional<std::string> McpServer::handleMessage(std::string const& message) const

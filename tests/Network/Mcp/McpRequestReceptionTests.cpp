@@ -31,7 +31,7 @@ namespace
         .refusalLingerTimeout = 300ms,
         .maxRefusalDrainedBytes = 100000};
     McpRequestMemoryLimits constexpr MemoryLimits{.maxBytes = 1024 * 1024, .smallRequestRoomBytes = 0, .maxSmallRequestBytes = 0};
-    McpRequestReception::Refusals const Refusals{.noRoom = "busy", .noMemory = "no memory", .noMemoryWords = "no memory"};
+    McpRequestReception::Refusals const Refusals{.noRequest = "no request", .noRoom = "busy", .noMemory = "no memory", .noMemoryWords = "no memory"};
 
     struct HandedOver
     {
@@ -95,8 +95,9 @@ namespace
     }
 }
 
-// All kinds of clients at once on one reception thread: each is handed on (or closed) at its own deadline,
-// not later because of the others and not before it is due.
+// All kinds of clients at once on one reception thread: each is handed on (or answered and closed) at its own
+// deadline, not later because of the others and not before it is due; a header's deadline counts from its first
+// byte.
 TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
 {
     struct Case
@@ -105,7 +106,7 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
         std::string sentAtOnce;
         std::string trickled;  // a byte every 100 ms
         bool halfClose;
-        std::optional<std::string> handedOverHead;  // none: closed unanswered
+        std::optional<std::string> handedOverHead;  // none: not handed on
         std::chrono::milliseconds handedOverAfter;
         std::string answer;  // what the reception itself writes
     };
@@ -115,10 +116,11 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
     // The body deadline: the base, plus the allowance at 100 bytes a second.
     std::vector<Case> const cases = {
         {"whole", lengthHeader + "0123456789", "", false, lengthHeader + "0123456789", 0ms, ""},
-        {"silent", "", "", false, std::nullopt, 300ms, ""},
+        {"silent", "", "", false, std::nullopt, 300ms, "no request"},
         {"closed at once", "", "", true, std::nullopt, 0ms, ""},
         {"half-closed after a part", "POST / HT", "", true, "POST / HT", 0ms, ""},
         {"header trickled", "P", "OST / HTTP/1.1\r\n\r\n", false, "POST", 600ms, ""},
+        {"header started late", "", "POST / HTTP/1.1\r\n\r\n", false, "POST", 100ms + 600ms, ""},
         {"body trickled", lengthHeader, "0123456789", false, lengthHeader + "0", 300ms + 100ms, ""},
         {"chunks trickled", chunkedHeader, "5\r\nabcde\r\n0\r\n\r\n", false, chunkedHeader, 300ms + 200ms, ""},
         {"continue", continueHeader, "", false, "POST / HTTP/1.1\r\nContent-Length: 2\r\n\r\n", 300ms + 20ms, "HTTP/1.1 100 Continue\r\n\r\n"},

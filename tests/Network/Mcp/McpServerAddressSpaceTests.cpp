@@ -1,9 +1,4 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AddressSpaceCap.h"
-#include "Network/McpArguments.h"
-#include "Network/McpServer.h"
 #include "RawConnection.h"
+#include "ServerInChild.h"
 
 // The MCP server on a machine that limits the address space: it runs in a child process of its own under a small
 // cap, so that threads and allocations fail there as they would for a burst of clients on a shared machine, and
@@ -22,131 +15,18 @@
 namespace
 {
     using namespace std::chrono_literals;
+    using namespace ServerInChildRequests;
 
     // Above what the child maps at its start: far less than a hundred threads of the system's default stacks and
     // arenas take, and enough for the server's own threads and a few bodies of megabytes.
-    rlim_t constexpr HeadroomBytes = 384ull << 20;
-
-    std::string const Ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
-
-    std::string call(std::string const& name, std::string const& arguments = "{}")
-    {
-        return R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":")" + name + R"(","arguments":)" + arguments + "}}";
-    }
-
-    std::string request(std::string const& body)
-    {
-        return postHeader(std::to_string(body.size())) + body;
-    }
-
-    McpTool createTool(std::string name, McpToolHandler handler, bool answeredAtOnce = false)
-    {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = "A test tool",
-            .inputSchema = McpArguments::createObjectSchema({{"text", McpArguments::createStringProperty("t")}}, {}),
-            .handler = std::move(handler),
-            .asyncHandler = {},
-            .answeredAtOnce = answeredAtOnce};
-    }
-
-    class ServerInChild
-    {
-    public:
-        ServerInChild()
-        {
-            int portPipe[2];
-            if (::pipe(portPipe) != 0) {
-                return;
-            }
-            _pid = ::fork();
-            if (_pid == 0) {
-                ::close(portPipe[0]);
-                serve(portPipe[1]);
-            }
-            ::close(portPipe[1]);
-            if (::read(portPipe[0], &_port, sizeof(_port)) != sizeof(_port)) {
-                _port = 0;
-            }
-            ::close(portPipe[0]);
-        }
-        ~ServerInChild()
-        {
-            if (_pid > 0) {
-                ::kill(_pid, SIGKILL);
-                ::waitpid(_pid, nullptr, 0);
-            }
-        }
-
-        ServerInChild(ServerInChild const&) = delete;
-        ServerInChild& operator=(ServerInChild const&) = delete;
-
-        int getPort() const { return _port; }
-        bool isAlive() const { return _pid > 0 && ::waitpid(_pid, nullptr, WNOHANG) == 0; }
-
-        int countThreads() const
-        {
-            std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
-            for (std::string line; std::getline(status, line);) {
-                if (line.starts_with("Threads:")) {
-                    return std::stoi(line.substr(8));
-                }
-            }
-            return 0;
-        }
-
-    private:
-        [[noreturn]] static void serve(int portPipe)
-        {
-            AddressSpaceCap cap(HeadroomBytes);
-            auto slow = createTool("slow", [](boost::json::object const&) {
-                std::this_thread::sleep_for(300ms);
-                return McpToolResult{.text = "slept", .images = {}, .isError = false};
-            });
-            auto echo = createTool("echo", [](boost::json::object const& arguments) {
-                return McpToolResult{.text = std::to_string(McpArguments::toCompactJson(arguments).size()), .images = {}, .isError = false};
-            });
-            auto state = createTool(
-                "state", [](boost::json::object const&) { return McpToolResult{.text = "time step 7", .images = {}, .isError = false}; }, true);
-            McpServer server("kivo", "1", "", {slow, echo, state});
-            int port = server.start(0) ? server.getPort() : 0;
-            auto const written = ::write(portPipe, &port, sizeof(port)) == sizeof(port);
-            ::close(portPipe);
-            while (written && port != 0) {
-                ::pause();
-            }
-            ::_exit(1);
-        }
-
-        pid_t _pid = -1;
-        int _port = 0;
-    };
-
-    // The answers that a client may read: the call's result, or a refusal as busy that says why; never a
-    // connection that ends without an answer or a library's text.
-    void expectAnsweredOrRefusedAsBusy(std::string const& answer, std::string const& result)
-    {
-        auto const answered = answer.starts_with("HTTP/1.1 200 OK\r\n") && answer.find(result) != std::string::npos;
-        auto const refused = answer.find("\"code\":-32003") != std::string::npos && answer.find("The server is busy") != std::string::npos;
-        EXPECT_TRUE(answered || refused) << answer.substr(0, 400);
-        EXPECT_EQ(std::string::npos, answer.find("std::")) << answer.substr(0, 400);
-        EXPECT_EQ(std::string::npos, answer.find("Resource temporarily unavailable")) << answer.substr(0, 400);
-    }
-
-    void expectPingAnswered(int port)
-    {
-        RawConnection connection(port);
-        ASSERT_TRUE(connection.send(request(Ping)));
-        EXPECT_TRUE(connection.receive().ends_with(R"({"jsonrpc":"2.0","id":1,"result":{}})"));
-    }
+    ServerInChild::Limits constexpr CappedAddressSpace{.addressSpaceHeadroomBytes = 384ull << 20, .openFiles = std::nullopt};
 }
 
 // Hundreds of clients at once, each with a call that waits or one answered at once: every one reads an answer or
 // a refusal as busy, the server goes on, and once idle it gives back the threads of the burst.
 TEST(McpServerAddressSpaceTests, manyClientsAtOnceUnderAnAddressSpaceLimitAreAnsweredOrRefusedAndTheServerLivesOn)
 {
-    ServerInChild server;
+    ServerInChild server(CappedAddressSpace);
     ASSERT_NE(0, server.getPort());
     auto const idleThreads = server.countThreads();
 
@@ -177,7 +57,7 @@ TEST(McpServerAddressSpaceTests, manyClientsAtOnceUnderAnAddressSpaceLimitAreAns
 // and the server goes on.
 TEST(McpServerAddressSpaceTests, manyLargeBodiesAtOnceUnderAnAddressSpaceLimitAreAnsweredOrRefusedAndTheServerLivesOn)
 {
-    ServerInChild server;
+    ServerInChild server(CappedAddressSpace);
     ASSERT_NE(0, server.getPort());
     auto const body = call("echo", R"({"text":")" + std::string(8 << 20, 'a') + "\"}");
 
@@ -204,7 +84,7 @@ TEST(McpServerAddressSpaceTests, manyLargeBodiesAtOnceUnderAnAddressSpaceLimitAr
 // each character, beyond the small stacks of the endpoint's threads.
 TEST(McpServerAddressSpaceTests, aLongRangeFieldIsIgnored)
 {
-    ServerInChild server;
+    ServerInChild server(CappedAddressSpace);
     ASSERT_NE(0, server.getPort());
     std::string range = "bytes=0-1";
     while (range.size() < 8000) {

@@ -455,7 +455,7 @@ TEST_F(McpServerTests, foreignOriginsAreRejected)
         ASSERT_TRUE(result);
         EXPECT_EQ(accepted ? 200 : 403, result->status) << origin;
         if (!accepted) {
-            EXPECT_TRUE(result->body.empty());
+            EXPECT_NE(std::string::npos, result->body.find(R"("code":-32600,"message":"The server takes requests only from this machine)")) << result->body;
         }
     }
 }
@@ -467,7 +467,7 @@ TEST_F(McpServerTests, getAndDeleteAreNotAllowed)
         ASSERT_TRUE(result);
         EXPECT_EQ(405, result->status);
         EXPECT_EQ("POST", result->get_header_value("Allow"));
-        EXPECT_TRUE(result->body.empty());
+        EXPECT_NE(std::string::npos, result->body.find("The server takes only POST requests at /mcp.")) << result->body;
     }
 }
 
@@ -505,6 +505,32 @@ TEST_F(McpServerTests, impossibleContentLengthsAreRefusedWithoutWaitingForTheBod
     EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
 }
 
+// Headers that the HTTP layer cannot read are refused with 400 and a JSON-RPC error that says why, and the client,
+// still sending its header when the answer starts, gets to send all of it and read the answer.
+TEST_F(McpServerTests, headersBeyondTheLimitsAreRefusedInWords)
+{
+    auto const ping = std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+    std::string tenLongFields;
+    for (int field = 0; field < 10; ++field) {
+        tenLongFields += "X-Field-" + std::to_string(field) + ": " + std::string(8000, 'x') + "\r\n";
+    }
+    for (auto const& [name, fields] : std::vector<std::pair<std::string, std::string>>{
+             {"a range of 1 MB", "Range: bytes=" + std::string(1024 * 1024, '0') + "-1\r\n"},
+             {"a multipart boundary of 100 KB", "Content-Type: multipart/form-data; boundary=" + std::string(100 * 1024, 'b') + "\r\n"},
+             {"ten fields of 8 KB", tenLongFields},
+         }) {
+        RawConnection connection(_server.getPort());
+        EXPECT_TRUE(
+            connection.send("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields + "Content-Length: " + std::to_string(ping.size()) + "\r\n\r\n" + ping))
+            << name;
+        auto const answer = connection.receive();
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 ")) << name << ": " << answer.substr(0, 200);
+        EXPECT_TRUE(answer.ends_with(R"(}})")) << name << ": " << answer.substr(0, 400);
+        EXPECT_NE(std::string::npos, answer.find(R"("error":{"code":-32600,"message":"The server could not read this request.)")) << name << ": " << answer;
+    }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+
 TEST_F(McpServerTests, slowClientsDoNotHoldUpThePing)
 {
     std::vector<std::unique_ptr<RawConnection>> slowClients;
@@ -526,7 +552,8 @@ TEST_F(McpServerTests, slowClientsDoNotHoldUpThePing)
 }
 
 // Hundreds of clients that send a byte a second, or nothing, hold neither a thread nor the others up: each is
-// closed by its deadline, counted from connecting (for the body, from the end of the header sent at once).
+// answered and closed by its deadline, counted from its first byte (for the body, from the end of the header sent
+// at once); one that sends nothing is told that no request came.
 TEST_F(McpServerTests, tricklingAndSilentClientsAreClosedByTheirDeadlineWhileOthersAreAnswered)
 {
     struct Case
@@ -540,9 +567,9 @@ TEST_F(McpServerTests, tricklingAndSilentClientsAreClosedByTheirDeadlineWhileOth
     };
     auto const header = postHeader("100");
     std::vector<Case> const cases = {
-        {"silent", 70, "", "", "", std::chrono::milliseconds(1000)},
         {"body", 70, header, std::string(100, ' '), "HTTP/1.1 400 ", std::chrono::milliseconds(2000)},
         {"header", 200, header.substr(0, 1), header.substr(1), "HTTP/1.1 400 ", std::chrono::milliseconds(4000)},
+        {"silent", 70, "", "", "HTTP/1.1 408 ", std::chrono::milliseconds(4000)},
     };
     auto const slack = std::chrono::milliseconds(1000);
 
@@ -584,7 +611,8 @@ TEST_F(McpServerTests, tricklingAndSilentClientsAreClosedByTheirDeadlineWhileOth
         for (auto const& connection : connections[caseIndex]) {
             auto answer = connection->receive();
             EXPECT_TRUE(connection->isClosedByServer()) << testCase.name;
-            EXPECT_TRUE(answer.starts_with(testCase.answerStart) && (!testCase.answerStart.empty() || answer.empty())) << testCase.name << ": " << answer;
+            EXPECT_TRUE(answer.starts_with(testCase.answerStart)) << testCase.name << ": " << answer;
+            EXPECT_NE(std::string::npos, answer.find(R"("error":{"code":-32600,"message":")")) << testCase.name << ": " << answer;
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, testCase.closedBy + slack) << testCase.name;
     }
