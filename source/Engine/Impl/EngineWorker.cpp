@@ -32,19 +32,6 @@ namespace
         }
     }
 
-    bool isShortageThatKeptTheWorld(std::exception_ptr const& failure)
-    {
-        try {
-            std::rethrow_exception(failure);
-        } catch (std::bad_alloc const&) {
-            return true;
-        } catch (CudaMemoryAllocationException const&) {
-            return !CudaErrorState::get();
-        } catch (...) {
-            return false;
-        }
-    }
-
     ContentDesc convertAndDestroy(DataTO& dataTO)
     {
         ContentDesc result;
@@ -204,7 +191,7 @@ bool EngineWorker::calcRunningTimestep(bool updateStatistics)
         measureTps(1);
         return true;
     } catch (...) {
-        if (!isShortageThatKeptTheWorld(std::current_exception())) {
+        if (!RunStoppedForMemory::keptTheWorld(std::current_exception())) {
             throw;
         }
     }
@@ -351,7 +338,7 @@ uint64_t EngineWorker::calcTimesteps(uint64_t count, std::function<bool()> const
     try {
         computed = _gpuFacade->calcTimestep(count, true, isStopRequested);
     } catch (...) {
-        if (!isShortageThatKeptTheWorld(std::current_exception())) {
+        if (!RunStoppedForMemory::keptTheWorld(std::current_exception())) {
             throw;
         }
         // A run that a caller drives, as a video recording does, stops as the worker's own run would.

@@ -1,7 +1,6 @@
 #include "McpTemporalTools.h"
 
 #include <chrono>
-#include <new>
 #include <stdexcept>
 
 #include "Base/KivoException.h"
@@ -9,7 +8,6 @@
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
-#include "GpuRuntime/CudaErrorState.h"
 #include "McpLongWork.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
@@ -17,21 +15,6 @@
 
 namespace
 {
-    // A time step that found no memory, with the world kept; a kernel that got no memory for its threads took the
-    // world with the device.
-    bool isShortageThatKeptTheWorld(std::exception_ptr const& failure)
-    {
-        try {
-            std::rethrow_exception(failure);
-        } catch (std::bad_alloc const&) {
-            return true;
-        } catch (CudaMemoryAllocationException const&) {
-            return !CudaErrorState::get();
-        } catch (...) {
-            return false;
-        }
-    }
-
     int constexpr MaxStepCount = 100000;
     int constexpr MaxTps = 1000;
     uint64_t constexpr StepBatchSize = 10;
@@ -177,7 +160,7 @@ bool McpTemporalTools::calcStepBatch(uint64_t count)
         SimulationFacade::get()->calcTimesteps(count);
         return true;
     } catch (...) {
-        if (!isShortageThatKeptTheWorld(std::current_exception())) {
+        if (!RunStoppedForMemory::keptTheWorld(std::current_exception())) {
             throw;
         }
     }
@@ -348,7 +331,7 @@ void McpTemporalTools::stepForward(boost::json::object const& arguments, McpTool
             "calculating a time step",
             [] { SimulationFlashbackService::get().stepForward(); },
             [this, reply, onDone](std::exception_ptr failure) {
-                if (failure && isShortageThatKeptTheWorld(failure)) {
+                if (failure && RunStoppedForMemory::keptTheWorld(failure)) {
                     noteCalculationStoppedForMemory();
                 }
                 onDone(McpLongWork::answer("step_forward", failure, reply));

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../DeviceTestWorld.h"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Physics/CpuNeighborWalk.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
+#include "SolidsOnGrids.h"
 
 // The neighbour walks over the object grid cover a square around a position. In a world narrower or lower
 // than that square its columns or rows lie on the same world cells, and each object must still be met once:
@@ -32,47 +30,6 @@ namespace
         int count[NumWalks][MaxObjects];
     };
 
-    __global__ void cudaAddSolids(SimulationData data, float2 const* positions, int numSolids)
-    {
-        EntityFactory factory;
-        factory.init(data);
-        for (int i = 0; i < numSolids; ++i) {
-            auto solid = factory.createFreeCell(0, positions[i], {0, 0});
-            solid->type = ObjectType_Solid;
-            memset(&solid->typeData.solid, 0, sizeof(Solid));
-            solid->stiffness = 1.0f;
-        }
-    }
-
-    __global__ void cudaPrepareGrids(SimulationData data)
-    {
-        if (blockIdx.x == 0 && threadIdx.x == 0) {
-            data.objectGrid.touchedCells.reset();
-            data.energyParticleGrid.touchedCells.reset();
-            data.entities.saveNumEntries();
-        }
-    }
-
-    __global__ void cudaResetGridLinks(SimulationData data)
-    {
-        ObjectProcessor::init(data);
-    }
-
-    __global__ void cudaFillGrids(SimulationData data)
-    {
-        ObjectProcessor::updateGrids(data);
-    }
-
-    __device__ __inline__ int indexOf(SimulationData& data, Object* object)
-    {
-        for (int i = 0; i < data.entities.objects.getNumEntries(); ++i) {
-            if (data.entities.objects.at(i) == object) {
-                return i;
-            }
-        }
-        return -1;
-    }
-
     // The block walks run with NumThreads threads in the block, the others on thread 0.
     __global__ void cudaWalk(SimulationData data, float2 center, float radius, Visits* visits)
     {
@@ -95,18 +52,14 @@ namespace
     }
 }
 
-class ObjectGridWalkTests : public DeviceTestWorld
+class ObjectGridWalkTests : public SolidsOnGrids
 {
 protected:
     void createWorld(IntVector2D const& worldSize, std::vector<float2> const& positions)
     {
-        setUpWorld(worldSize.x, worldSize.y, {.objects = 100, .energies = 100, .heap = 1 << 20, .spawningPoints = 16});
-        auto devicePositions = copyToDevice(positions);
-        launchAndWait(cudaAddSolids, 1, 1, _data, devicePositions, static_cast<int>(positions.size()));
-        CudaMemoryManager::getInstance().freeMemory(devicePositions);
-        launchAndWait(cudaPrepareGrids, 1, 1, _data);
-        launchAndWait(cudaResetGridLinks, 3, 8, _data);
-        launchAndWait(cudaFillGrids, 3, 8, _data);
+        setUpSmallWorld(worldSize);
+        addSolids(positions, false);
+        fillGrids();
     }
 
     Visits walk(float2 center, float radius)

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../DeviceTestWorld.h"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
 #include "Engine/Impl/Kernels/Physics/WallSegmentTrace.cuh"
+#include "SolidsOnGrids.h"
 
 // The scan for wall segments near a moving object or energy particle covers a square of up to 17 x 17 cells.
 // In a world smaller than that square, its columns or rows lie on the same cells of the world, and every
@@ -21,48 +19,6 @@ namespace
         int count[NumLanes][MaxSolids][MaxSolids];
     };
 
-    __global__ void cudaAddStaticSolids(SimulationData data, float2 const* positions, int numSolids)
-    {
-        EntityFactory factory;
-        factory.init(data);
-        for (int i = 0; i < numSolids; ++i) {
-            auto solid = factory.createFreeCell(0, positions[i], {0, 0});
-            solid->type = ObjectType_Solid;
-            memset(&solid->typeData.solid, 0, sizeof(Solid));
-            solid->stiffness = 1.0f;
-            solid->setStatic(true);
-        }
-    }
-
-    __global__ void cudaPrepareGrids(SimulationData data)
-    {
-        if (blockIdx.x == 0 && threadIdx.x == 0) {
-            data.objectGrid.touchedCells.reset();
-            data.energyParticleGrid.touchedCells.reset();
-            data.entities.saveNumEntries();
-        }
-    }
-
-    __global__ void cudaResetGridLinks(SimulationData data)
-    {
-        ObjectProcessor::init(data);
-    }
-
-    __global__ void cudaFillGrids(SimulationData data)
-    {
-        ObjectProcessor::updateGrids(data);
-    }
-
-    __device__ __inline__ int indexOf(SimulationData& data, Object* object)
-    {
-        for (int i = 0; i < data.entities.objects.getNumEntries(); ++i) {
-            if (data.entities.objects.at(i) == object) {
-                return i;
-            }
-        }
-        return -1;
-    }
-
     __global__ void cudaScanSegments(SimulationData data, float2 center, int numLanes, SegmentVisits* visits)
     {
         for (int lane = 0; lane < numLanes; ++lane) {
@@ -73,24 +29,20 @@ namespace
     }
 }
 
-class WallSegmentScanTests : public DeviceTestWorld
+class WallSegmentScanTests : public SolidsOnGrids
 {
 protected:
     // A line of static solids, each connected to the next, in a world of its own; freeWorld ends it.
     void createWall(IntVector2D const& worldSize, std::vector<float2> const& positions)
     {
-        setUpWorld(worldSize.x, worldSize.y, {.objects = 100, .energies = 100, .heap = 1 << 20, .spawningPoints = 16});
-        auto devicePositions = copyToDevice(positions);
-        launchAndWait(cudaAddStaticSolids, 1, 1, _data, devicePositions, static_cast<int>(positions.size()));
-        CudaMemoryManager::getInstance().freeMemory(devicePositions);
+        setUpSmallWorld(worldSize);
+        addSolids(positions, true);
         std::vector<DeviceTestConnection> connections;
         for (int i = 0; i + 1 < static_cast<int>(positions.size()); ++i) {
             connections.push_back({i, i + 1});
         }
         connect(connections);
-        launchAndWait(cudaPrepareGrids, 1, 1, _data);
-        launchAndWait(cudaResetGridLinks, 3, 8, _data);
-        launchAndWait(cudaFillGrids, 3, 8, _data);
+        fillGrids();
     }
 
     SegmentVisits scan(float2 center, int numLanes)
