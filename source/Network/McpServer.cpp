@@ -634,8 +634,12 @@ bool McpServer::start(int port)
         response.status = 405;
         response.set_header("Allow", "POST");
     };
+    // Every other method at the endpoint is a 405, not the HTTP layer's 404 of a path without a handler.
     server->Get(EndpointPath, methodNotAllowed);
     server->Delete(EndpointPath, methodNotAllowed);
+    server->Put(EndpointPath, methodNotAllowed);
+    server->Patch(EndpointPath, methodNotAllowed);
+    server->Options(EndpointPath, methodNotAllowed);
 
     _startFailure = port != 0 ? "port " + std::to_string(port) + " is not available" : "no port is available";
     if (port != 0) {

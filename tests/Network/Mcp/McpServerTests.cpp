@@ -460,10 +460,10 @@ TEST_F(McpServerTests, foreignOriginsAreRejected)
     }
 }
 
-TEST_F(McpServerTests, getAndDeleteAreNotAllowed)
+TEST_F(McpServerTests, methodsOtherThanPostAreNotAllowed)
 {
     httplib::Client client("127.0.0.1", _server.getPort());
-    for (auto const& result : {client.Get("/mcp"), client.Delete("/mcp")}) {
+    for (auto const& result : {client.Get("/mcp"), client.Delete("/mcp"), client.Put("/mcp"), client.Patch("/mcp"), client.Options("/mcp")}) {
         ASSERT_TRUE(result);
         EXPECT_EQ(405, result->status);
         EXPECT_EQ("POST", result->get_header_value("Allow"));
