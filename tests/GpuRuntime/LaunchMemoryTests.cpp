@@ -53,6 +53,9 @@ class RefusedLaunchTest
 
 TEST_P(RefusedLaunchTest, aLaunchWithoutMemoryForItsThreadsIsRefusedBeforeAnyThreadRuns)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process where its own bookkeeping of a thread finds no memory under the cap";
+#endif
     withWorkerThreads("2", [&] {
         startWorkers();
         GpuStream stream = nullptr;
