@@ -49,6 +49,12 @@ McpCallLimits McpRunningCalls::getLimits() const
     return _limits;
 }
 
+size_t McpRunningCalls::countCalls() const
+{
+    std::lock_guard lock(_mutex);
+    return _tokensById.size();
+}
+
 void McpRunningCalls::cancel(std::string const& sessionId, boost::json::value const& id)
 {
     std::lock_guard lock(_mutex);

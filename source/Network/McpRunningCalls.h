@@ -57,6 +57,8 @@ public:
     // Before calls come in: the server fits them to the memory available when it starts.
     void setLimits(McpCallLimits const& limits);
     McpCallLimits getLimits() const;
+    // The calls waiting for their turn or running.
+    size_t countCalls() const;
 
 private:
     static std::string createKey(std::string const& sessionId, boost::json::value const& id);

@@ -384,10 +384,11 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
         return createCallResult(invokeTool(*toolIter, arguments, nullptr));
     }
     if (context.withoutThread) {
-        throw JsonRpcError{
-            ServerBusy,
-            "The server is busy: " + WorkerThread::describeNoThread("this tool call")
-                + ". Send it again once some of the requests under way have been answered."};
+        // With no call under way here, the rest of the program holds what the system gives it; waiting for calls to
+        // be answered would be no advice.
+        auto const retry = _runningCalls.countCalls() == 0 ? ". No other call is under way: send it again in a moment."
+                                                           : ". Send it again once some of the requests under way have been answered.";
+        throw JsonRpcError{ServerBusy, "The server is busy: " + WorkerThread::describeNoThread("this tool call") + retry};
     }
     McpRunningCalls::Registration registration(_runningCalls, context.sessionId, id);
     if (!registration.isAdmitted()) {

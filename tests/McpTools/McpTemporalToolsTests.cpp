@@ -47,10 +47,14 @@ TEST_F(McpTemporalToolsTests, timeInfoListsTheTimeState)
 TEST_F(McpTemporalToolsTests, aCalculationOrRunThatFindsNoMemoryStopsWithTheWorldKeptAndSaysWhere)
 {
     _simulationFacade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
-    uint64_t freeBytes = 0;
-    uint64_t totalBytes = 0;
-    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
-    GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+    // The device keeps what it holds and gets 1 MiB more.
+    auto const limitDeviceMemoryToWhatIsHeld = [] {
+        uint64_t freeBytes = 0;
+        uint64_t totalBytes = 0;
+        ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+        GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+    };
+    limitDeviceMemoryToWhatIsHeld();
 
     auto const stepError = callError("step_forward", {{"count", 1000}});
     auto const stoppedAt = _simulationFacade->getCurrentTimestep();
@@ -65,7 +69,9 @@ TEST_F(McpTemporalToolsTests, aCalculationOrRunThatFindsNoMemoryStopsWithTheWorl
     EXPECT_EQ(boost::json::value(RunStoppedForMemory::describe(stoppedAt)), timeInfo().at("stopped_for_lack_of_memory"))
         << "told where the calculation stopped";
 
-    // A single step, which keeps a copy of the world for a step back, stops so as well.
+    // A single step, which keeps a copy of the world for a step back, stops so as well, also without the room that the
+    // engine gave back at the stop.
+    limitDeviceMemoryToWhatIsHeld();
     EXPECT_FALSE(callError("step_forward").empty());
     EXPECT_EQ(stoppedAt, _simulationFacade->getCurrentTimestep());
     _toolsFacade->process();

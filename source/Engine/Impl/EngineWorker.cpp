@@ -165,7 +165,7 @@ void EngineWorker::runLoopPasses()
             if (hook) {
                 hook();
             }
-            if (_isRunning) {
+            if (_isRunning && _timestepHolds == 0) {
                 leaveCoresToRenderer(isWorldDrawn());
                 calcRunningTimestep(false);
             } else {
@@ -186,6 +186,9 @@ void EngineWorker::runLoopPasses()
 // device that was reset, as after a kernel that got no memory for its threads, has lost the world.
 bool EngineWorker::calcRunningTimestep(bool updateStatistics)
 {
+    if (_timestepHolds != 0) {
+        return false;
+    }
     try {
         _gpuFacade->calcTimestep(1, updateStatistics);
         measureTps(1);
@@ -199,8 +202,24 @@ bool EngineWorker::calcRunningTimestep(bool updateStatistics)
     return false;
 }
 
+EngineWorker::TimestepHold::TimestepHold(EngineWorker& worker)
+    : _worker(worker)
+{
+    ++_worker._timestepHolds;
+}
+
+EngineWorker::TimestepHold::~TimestepHold()
+{
+    --_worker._timestepHolds;
+    _worker.signalStateChange();
+}
+
+// The world rests until a person or an agent acts: what only its time steps and edits use goes back at once, so that
+// the program has room for what it is asked next (a save, a thread of the MCP server, a picture), and the next time
+// step makes it again or stops once more.
 void EngineWorker::stopRunForMemory()
 {
+    _gpuFacade->releaseSpareMemory();
     _isRunning = false;
     _tps = 0;
     std::lock_guard lock(_errorMutex);
@@ -344,6 +363,8 @@ uint64_t EngineWorker::calcTimesteps(uint64_t count, std::function<bool()> const
         // A run that a caller drives, as a video recording does, stops as the worker's own run would.
         if (_isRunning) {
             stopRunForMemory();
+        } else {
+            _gpuFacade->releaseSpareMemory();
         }
         // The caller shows this to a person: the runtime's own text names its error code, not what is kept.
         throw CudaMemoryAllocationException(RunStoppedForMemory::describe(_gpuFacade->getCurrentTimestep()));
@@ -514,7 +535,7 @@ void EngineWorker::waitForWork()
         if (_accessState == AccessState_Granted) {
             return false;
         }
-        if (_isRunning && !_syncSimulationWithRendering) {
+        if (_isRunning && !_syncSimulationWithRendering && _timestepHolds == 0) {
             return true;
         }
         std::lock_guard jobLock(_jobMutex);

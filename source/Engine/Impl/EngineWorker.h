@@ -83,6 +83,19 @@ public:
     void runSimulation();
     void pauseSimulation();
 
+    // While one is held, a running world makes no time step: a save writes in the room that the engine gave back.
+    class TimestepHold
+    {
+    public:
+        explicit TimestepHold(EngineWorker& worker);
+        ~TimestepHold();
+        TimestepHold(TimestepHold const&) = delete;
+        TimestepHold& operator=(TimestepHold const&) = delete;
+
+    private:
+        EngineWorker& _worker;
+    };
+
     void throwIfErrorStored();
     // The time step of the world kept when the running simulation stopped because a time step found no memory;
     // until it runs again.
@@ -132,6 +145,7 @@ private:
     std::atomic<int32_t> _syncSimulationWithRenderingRatio = 2;
     std::atomic<int32_t> _accessState = AccessState_None;
     std::atomic<bool> _isRunning = false;
+    std::atomic<int32_t> _timestepHolds = 0;
     std::atomic<bool> _exitRequested = false;
 
     std::mutex _errorMutex;

@@ -14,6 +14,7 @@
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
 #include "Engine/Impl/GeometryKernelsService.h"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/RandomNumberTables.h"
 #include "Engine/Impl/SelectionKernelsService.h"
 #include "Engine/Impl/SimulationKernelsService.h"
 #include "Engine/Impl/StatisticsKernelsService.h"
@@ -49,7 +50,6 @@ namespace
     uint64_t timestepsSinceResizeCheck = 0;
 
     constexpr ArraySizesForGpuEntities InitialWorldCapacities{.objects = 100000, .energies = 100000, .heap = 10000000, .spawningPoints = 1000};
-    constexpr ArraySizesForGpuEntities PreviewCapacities{.objects = 10000, .energies = 10000, .heap = 10000000, .spawningPoints = 100};
 
     // What a block holds, its counts read by readCount from the memory they lie in.
     template <typename ReadCount>
@@ -135,7 +135,7 @@ void _SimulationCudaFacade::initDevice(uint64_t timestep, SimulationSettings con
     SimulationKernelsService::get().init();
 
     _data->resize(InitialWorldCapacities);
-    _previewData->resize(PreviewCapacities);
+    resizePreviewArrays();
     logMemoryUsage();
 }
 
@@ -206,7 +206,7 @@ void _SimulationCudaFacade::applyChangedParameters()
     uploadSimulationParameters(_settings.simulationParameters);
     _parametersPending = false;
     if (_data) {
-        SimulationKernelsService::get().resetGraphsAndDensity(_settings, getDataSnapshot());
+        SimulationKernelsService::get().resetGraphsAndDensity(_settings, getDataSnapshotWithoutTimestepBuffers());
     }
 }
 
@@ -230,6 +230,7 @@ uint64_t
 _SimulationCudaFacade::calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions, std::function<bool()> const& isStopRequested)
 {
     KernelProfiler::ScopedCategory category(KernelCategory::Simulation);
+    ensureTimestepBuffers();
     uint64_t computed = 0;
     for (; computed < count && !(isStopRequested && isStopRequested()); ++computed) {
         applyChangedParameters();
@@ -298,7 +299,7 @@ void _SimulationCudaFacade::updateStatistics()
 
 StatisticsRawData _SimulationCudaFacade::collectStatisticsRawData()
 {
-    StatisticsKernelsService::get().updateStatistics(_settings.gpuSettings, getDataSnapshot(), *_statistics);
+    StatisticsKernelsService::get().updateStatistics(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers(), *_statistics);
     synchronizeAndCheck();
     auto rawData = _statistics->getStatistics();
     std::lock_guard lock(_statisticsMutex);
@@ -376,11 +377,14 @@ void _SimulationCudaFacade::resizeArrays(ArraySizesForGpuEntities const& additio
 DataTO _SimulationCudaFacade::getSimulationData(IntVector2D const& upperLeft, IntVector2D const& lowerRight)
 {
     auto& dataAccess = DataAccessKernelsService::get();
-    auto const data = getDataSnapshot();
+    auto const data = getDataSnapshotWithoutTimestepBuffers();
     auto deviceTO = _cudaTOProvider->provideDataTO(dataAccess.estimateCapacityNeededForTO(_settings.gpuSettings, data));
     dataAccess.getData(_settings.gpuSettings, data, upperLeft, lowerRight, deviceTO);
     synchronizeAndCheck();
-    return copyToNewHostTOs(deviceTO);
+    auto result = copyToNewHostTOs(deviceTO);
+    // Kept, the block would hold a second copy of the world on the device until the next read.
+    _cudaTOProvider->release();
+    return result;
 }
 
 DataTO _SimulationCudaFacade::getSimulationDataBeforeDestruction(IntVector2D const& upperLeft, IntVector2D const& lowerRight)
@@ -392,7 +396,7 @@ DataTO _SimulationCudaFacade::getSimulationDataBeforeDestruction(IntVector2D con
 DataTO _SimulationCudaFacade::getSelectedSimulationData(bool includeClusters)
 {
     auto& dataAccess = DataAccessKernelsService::get();
-    auto const data = getDataSnapshot();
+    auto const data = getDataSnapshotWithoutTimestepBuffers();
     auto deviceTO = _cudaTOProvider->provideDataTO(dataAccess.estimateCapacityNeededForTO(_settings.gpuSettings, data));
     dataAccess.getSelectedData(_settings.gpuSettings, data, includeClusters, deviceTO);
     synchronizeAndCheck();
@@ -404,7 +408,7 @@ DataTO _SimulationCudaFacade::getSelectedSimulationData(bool includeClusters)
 DataTO _SimulationCudaFacade::getInspectedSimulationData(InspectedEntityIds const& ids)
 {
     auto& dataAccess = DataAccessKernelsService::get();
-    auto const data = getDataSnapshot();
+    auto const data = getDataSnapshotWithoutTimestepBuffers();
     auto deviceTO = _cudaTOProvider->provideDataTO(dataAccess.estimateCapacityNeededForTO(_settings.gpuSettings, data));
     dataAccess.getInspectedData(_settings.gpuSettings, data, ids, deviceTO);
     synchronizeAndCheck();
@@ -493,13 +497,13 @@ void _SimulationCudaFacade::clear()
 
 MaxDeviceIds _SimulationCudaFacade::getMaxIds() const
 {
-    auto const ids = readDeviceValue(getDataSnapshot().numberGen1.ids);
+    auto const ids = readDeviceValue(getDataSnapshotWithoutTimestepBuffers().numberGen1.ids);
     return {.entityId = ids.nextEntityId, .sequenceNumber = ids.nextLineageId};
 }
 
 void _SimulationCudaFacade::resetDeviceTOs()
 {
-    auto const sizes = DataAccessKernelsService::get().estimateCapacityNeededForTO(_settings.gpuSettings, getDataSnapshot());
+    auto const sizes = DataAccessKernelsService::get().estimateCapacityNeededForTO(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers());
     auto deviceTO = _cudaTOProvider->provideDataTO(sizes);
     auto const& capacities = deviceTO.capacities;
     setDeviceMemory(deviceTO.objects, 0, capacities.objects * sizeof(ObjectTO));
@@ -598,32 +602,34 @@ void _SimulationCudaFacade::applyCataclysm(int power)
 
 void _SimulationCudaFacade::setSelection(RealVector2D const& position, float radius)
 {
-    SelectionKernelsService::get().setSelection(_settings.gpuSettings, getDataSnapshot(), PointSelectionData{toFloat2(position), radius});
+    SelectionKernelsService::get().setSelection(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers(), PointSelectionData{toFloat2(position), radius});
     synchronizeAndCheck();
 }
 
 void _SimulationCudaFacade::switchSelection(RealVector2D const& position, float radius)
 {
-    SelectionKernelsService::get().switchSelection(_settings.gpuSettings, getDataSnapshot(), PointSelectionData{toFloat2(position), radius});
+    SelectionKernelsService::get().switchSelection(
+        _settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers(), PointSelectionData{toFloat2(position), radius});
     synchronizeAndCheck();
 }
 
 void _SimulationCudaFacade::setSelectionInArea(RealVector2D const& startPos, RealVector2D const& endPos)
 {
-    SelectionKernelsService::get().setSelectionInArea(_settings.gpuSettings, getDataSnapshot(), AreaSelectionData{toFloat2(startPos), toFloat2(endPos)});
+    SelectionKernelsService::get().setSelectionInArea(
+        _settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers(), AreaSelectionData{toFloat2(startPos), toFloat2(endPos)});
     synchronizeAndCheck();
 }
 
 void _SimulationCudaFacade::removeSelection()
 {
-    SelectionKernelsService::get().removeSelection(_settings.gpuSettings, getDataSnapshot());
+    SelectionKernelsService::get().removeSelection(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers());
     synchronizeAndCheck();
     updateStatistics();
 }
 
 void _SimulationCudaFacade::updateSelection()
 {
-    SelectionKernelsService::get().updateSelection(_settings.gpuSettings, getDataSnapshot());
+    SelectionKernelsService::get().updateSelection(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers());
     synchronizeAndCheck();
 }
 
@@ -636,7 +642,7 @@ void _SimulationCudaFacade::shallowUpdateSelectedObjects(ShallowUpdateSelectionD
 
 SelectionResult _SimulationCudaFacade::getSelectionShallowData()
 {
-    EditKernelsService::get().getSelectionShallowData(_settings.gpuSettings, getDataSnapshot(), _selectionResult);
+    EditKernelsService::get().getSelectionShallowData(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers(), _selectionResult);
     synchronizeAndCheck();
     return readDeviceValue(_selectionResult);
 }
@@ -645,7 +651,7 @@ void _SimulationCudaFacade::updateGeometryBuffers(GeometryBuffers const& geometr
 {
     applyChangedParameters();
     KernelProfiler::ScopedCategory category(KernelCategory::Rendering);
-    GeometryKernelsService::get().updateGeometryBuffers(_settings, getDataSnapshot(), *_cudaGeometryBuffers, geometryBuffers, view);
+    GeometryKernelsService::get().updateGeometryBuffers(_settings, getDataSnapshotWithoutTimestepBuffers(), *_cudaGeometryBuffers, geometryBuffers, view);
 }
 
 bool _SimulationCudaFacade::testGeometryBufferInterop(GeometryBuffers const& geometryBuffers)
@@ -749,7 +755,7 @@ void _SimulationCudaFacade::uploadCurrentParameters()
 
 void _SimulationCudaFacade::refreshWorldHasSpawningPoints()
 {
-    _worldHasSpawningPoints = getDataSnapshot().entities.spawningPoints.getNumEntries_host() != 0;
+    _worldHasSpawningPoints = getDataSnapshotWithoutTimestepBuffers().entities.spawningPoints.getNumEntries_host() != 0;
 }
 
 void _SimulationCudaFacade::addGpuInfoToProfile()
@@ -776,7 +782,7 @@ void _SimulationCudaFacade::addGpuInfoToProfile()
     char smoothingLength[64];
     std::snprintf(smoothingLength, sizeof(smoothingLength), "%f", _settings.simulationParameters.smoothingLength.baseValue);
     profiler.setInfo("smoothing length", smoothingLength);
-    auto const& entities = getDataSnapshot().entities;
+    auto const& entities = getDataSnapshotWithoutTimestepBuffers().entities;
     auto const numObjects = entities.objects.getNumEntries_host();
     profiler.setInfo("objects (used / capacity)", std::to_string(numObjects) + " / " + std::to_string(entities.objects.getCapacity_host()));
     profiler.setInfo("energy particles", std::to_string(entities.energies.getNumEntries_host()) + " / " + std::to_string(entities.energies.getCapacity_host()));
@@ -785,10 +791,48 @@ void _SimulationCudaFacade::addGpuInfoToProfile()
     profiler.setInfo("objects per block", std::to_string(numObjects / std::max<uint64_t>(1, numBlocks)));
 }
 
-SimulationData _SimulationCudaFacade::getDataSnapshot() const
+SimulationData _SimulationCudaFacade::getDataSnapshot()
+{
+    ensureTimestepBuffers();
+    return getDataSnapshotWithoutTimestepBuffers();
+}
+
+SimulationData _SimulationCudaFacade::getDataSnapshotWithoutTimestepBuffers() const
 {
     std::lock_guard lock(_dataMutex);
     return *_data;
+}
+
+// A lack of memory here refuses the time step or edit before it changes anything.
+void _SimulationCudaFacade::ensureTimestepBuffers()
+{
+    if (!_data->timestepBuffersReleased) {
+        return;
+    }
+    {
+        std::lock_guard lock(_dataMutex);
+        _data->restoreTimestepBuffers();
+    }
+    log(LogPriority::Important, "spare arrays and scratch heap made again");
+    logMemoryUsage();
+}
+
+uint64_t _SimulationCudaFacade::releaseSpareMemory()
+{
+    auto& memoryManager = CudaMemoryManager::getInstance();
+    auto const deviceBytesBefore = memoryManager.getSizeOfAcquiredMemory();
+    if (!_data->timestepBuffersReleased) {
+        std::lock_guard lock(_dataMutex);
+        _data->releaseTimestepBuffers();
+    }
+    _cudaTOProvider->release();
+    auto const deviceBytes = deviceBytesBefore - memoryManager.getSizeOfAcquiredMemory();
+    auto const hostBytes = _toProvider->release() + releaseRandomNumberTables();
+    if (deviceBytes + hostBytes != 0) {
+        log(LogPriority::Important,
+            "gave back " + StringHelper::formatByteSize(deviceBytes + hostBytes) + " that the engine makes again when a time step or an edit needs it");
+    }
+    return deviceBytes + hostBytes;
 }
 
 // The blocks are sized by what they hold, not by the capacities of the other block: those keep the largest world ever

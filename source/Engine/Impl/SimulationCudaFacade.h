@@ -72,6 +72,10 @@ public:
     void changeSimulationData(DataTO const& dataTO);
     int injectGenome(DataTO const& dataTO);
     void clear();
+    // Gives back what the world can go without until its next time step or edit, which make it again: the spare arrays
+    // and the scratch heap, the transfer blocks and the table of random numbers that a new world is made from. Returns
+    // the bytes given back, of the device and of the host.
+    uint64_t releaseSpareMemory();
     MaxDeviceIds getMaxIds() const;
     void resetDeviceTOs();
 
@@ -140,13 +144,19 @@ private:
     void uploadCurrentParameters();
     void refreshWorldHasSpawningPoints();
     void addGpuInfoToProfile();
-    SimulationData getDataSnapshot() const;
+    // The world record for kernels that may use the spare arrays and the scratch heap: made again first where given back.
+    SimulationData getDataSnapshot();
+    // For kernels that use neither (reads, the selection, the geometry, the statistics), which run also while they
+    // are given back.
+    SimulationData getDataSnapshotWithoutTimestepBuffers() const;
+    void ensureTimestepBuffers();
     TOs provideDeviceTOsFor(DataTO const& hostTO);
     void addAndSelect(TOs const& deviceTO);
     DataTO copyToNewHostTOs(TOs const& deviceTO);
     void synchronizeAndCheck();
 
     void initPreviewSettings();
+    void resizePreviewArrays();
     void previewTimestep(bool forceCellFunctions, bool detailedSimulation);
 
     DeviceInfo _deviceInfo;

@@ -16,15 +16,23 @@ namespace
 {
     constexpr IntVector2D PreviewUpperLeft{-10, -10};
     constexpr IntVector2D PreviewLowerRight{10010, 210};
+    constexpr ArraySizesForGpuEntities PreviewCapacities{.objects = 10000, .energies = 10000, .heap = 10000000, .spawningPoints = 100};
+    // A read of the preview world takes a transfer block of its own size: the block may have been given back since a
+    // larger transfer made it.
     constexpr ArraySizesForTOs PreviewReadCapacities{
         .creatures = 1000,
         .genomes = 1000,
         .genes = 1000,
         .nodes = 10000,
-        .objects = 10000,
-        .energies = 10000,
-        .heap = 10000000,
-        .spawningPoints = 0};
+        .objects = PreviewCapacities.objects,
+        .energies = PreviewCapacities.energies,
+        .heap = PreviewCapacities.heap,
+        .spawningPoints = PreviewCapacities.spawningPoints};
+}
+
+void _SimulationCudaFacade::resizePreviewArrays()
+{
+    _previewData->resize(PreviewCapacities);
 }
 
 void _SimulationCudaFacade::initPreviewSettings()

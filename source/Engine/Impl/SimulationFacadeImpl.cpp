@@ -490,12 +490,30 @@ DataTO _SimulationFacadeImpl::convertWithNewIds(_SimulationCudaFacade& gpuFacade
     return DescConverterService::get().convertContentDescToTO(contentWithNewIds);
 }
 
-void _SimulationFacadeImpl::refuseForMemory(char const* what, char const* message, std::string const& cause)
+uint64_t _SimulationFacadeImpl::releaseSpareMemory()
 {
-    // A device that failed took the world with it: that is no refusal, and the error check has said so.
+    return guarded([](auto& gpu) { return gpu.releaseSpareMemory(); });
+}
+
+uint64_t _SimulationFacadeImpl::runWithSpareMemoryGivenBack(std::function<void()> const& work)
+{
+    EngineWorker::TimestepHold hold(_worker);
+    auto const bytes = releaseSpareMemory();
+    work();
+    return bytes;
+}
+
+void _SimulationFacadeImpl::rethrowIfDeviceFailed()
+{
     if (CudaErrorState::get()) {
         throw;
     }
+}
+
+void _SimulationFacadeImpl::refuseForMemory(char const* what, char const* message, std::string const& cause)
+{
+    // A device that failed took the world with it: that is no refusal, and the error check has said so.
+    rethrowIfDeviceFailed();
     LoggingService::get()->log(LogPriority::Important, std::string(what) + " of the world was refused for memory: " + cause);
     throw CudaMemoryAllocationException(message);
 }

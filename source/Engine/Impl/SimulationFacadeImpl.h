@@ -70,6 +70,7 @@ public:
     bool isSimulationRunning() const override { return _worker.isSimulationRunning(); }
     void rethrowWorkerException() override { _worker.throwIfErrorStored(); }
     std::optional<uint64_t> getRunStoppedForMemory() override { return _worker.getRunStoppedForMemory(); }
+    uint64_t runWithSpareMemoryGivenBack(std::function<void()> const& work) override;
     void closeSimulation() override;
 
     uint64_t getCurrentTimestep() const override;
@@ -149,13 +150,25 @@ private:
         AccessGuard guard(_worker);
         return refusingShortage("an edit", EditMemoryShortageMessage, [&] { return operation(*_worker.getGpuFacade()); });
     }
-    // Runs a read of the world: a lack of memory in it, for the transfer buffers or the descriptions, is refused
-    // with ReadMemoryShortageMessage.
+    // Runs a read of the world: one that finds no memory, for the transfer buffers or the descriptions, runs again
+    // after the engine gave back what it makes again when it needs it; a second lack of memory is refused with
+    // ReadMemoryShortageMessage. A failure stored by the worker before is passed on as it is.
     template <typename Read>
     auto read(Read const& reading)
     {
+        try {
+            return reading();
+        } catch (std::bad_alloc const&) {
+        } catch (CudaMemoryAllocationException const&) {
+            rethrowIfDeviceFailed();
+        }
+        // Held across both, so that no time step makes the room again before the read.
+        AccessGuard guard(_worker);
+        releaseSpareMemory();
         return refusingShortage("a read", ReadMemoryShortageMessage, reading);
     }
+    static void rethrowIfDeviceFailed();
+    uint64_t releaseSpareMemory();
     template <typename Call>
     static auto refusingShortage(char const* what, char const* message, Call const& call)
     {

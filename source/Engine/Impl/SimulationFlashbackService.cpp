@@ -41,30 +41,45 @@ SimulationFlashbackService& SimulationFlashbackService::get()
 
 void SimulationFlashbackService::createFlashback()
 {
-    _flashback = takeSnapshot();
+    auto snapshot = takeSnapshot();
+    std::lock_guard lock(_mutex);
+    _flashback = std::move(snapshot);
 }
 
 void SimulationFlashbackService::createFlashbackFromContent(ContentDesc content)
 {
-    _flashback = makeSnapshot(std::move(content));
+    auto snapshot = makeSnapshot(std::move(content));
+    std::lock_guard lock(_mutex);
+    _flashback = std::move(snapshot);
+}
+
+bool SimulationFlashbackService::flashbackExists() const
+{
+    std::lock_guard lock(_mutex);
+    return _flashback.has_value();
 }
 
 void SimulationFlashbackService::loadFlashback()
 {
+    std::lock_guard lock(_mutex);
     if (!_flashback) {
         return;
     }
     restoreSnapshot(*_flashback);
     SimulationFacade::get()->removeSelection();
-    clearHistory();
+    _history.clear();
 }
 
 void SimulationFlashbackService::stepForward()
 {
-    clearHistoryIfSessionChanged();
+    {
+        std::lock_guard lock(_mutex);
+        clearHistoryIfSessionChanged(lock);
+    }
     // Kept only once the step is made: a step that finds no memory leaves nothing to step back to.
     auto snapshot = takeSnapshot();
     SimulationFacade::get()->calcTimesteps(1);
+    std::lock_guard lock(_mutex);
     _history.push_back(std::move(snapshot));
     if (_history.size() > MaxHistorySize) {
         _history.pop_front();
@@ -73,19 +88,22 @@ void SimulationFlashbackService::stepForward()
 
 bool SimulationFlashbackService::canStepBackward()
 {
-    clearHistoryIfSessionChanged();
+    std::lock_guard lock(_mutex);
+    clearHistoryIfSessionChanged(lock);
     return !_history.empty();
 }
 
 int SimulationFlashbackService::getHistorySize()
 {
-    clearHistoryIfSessionChanged();
+    std::lock_guard lock(_mutex);
+    clearHistoryIfSessionChanged(lock);
     return static_cast<int>(_history.size());
 }
 
 void SimulationFlashbackService::stepBackward()
 {
-    clearHistoryIfSessionChanged();
+    std::lock_guard lock(_mutex);
+    clearHistoryIfSessionChanged(lock);
     if (_history.empty()) {
         return;
     }
@@ -93,11 +111,39 @@ void SimulationFlashbackService::stepBackward()
     _history.pop_back();
 }
 
-void SimulationFlashbackService::clearHistoryIfSessionChanged()
+void SimulationFlashbackService::clearHistory()
+{
+    std::lock_guard lock(_mutex);
+    _history.clear();
+}
+
+void SimulationFlashbackService::clear()
+{
+    std::lock_guard lock(_mutex);
+    _flashback.reset();
+    _history.clear();
+}
+
+std::optional<std::string> SimulationFlashbackService::giveUpCopiesForMemory()
+{
+    std::lock_guard lock(_mutex);
+    if (!_history.empty()) {
+        auto const count = _history.size();
+        _history.clear();
+        return count == 1 ? std::string("the step back") : "the " + std::to_string(count) + " steps back";
+    }
+    if (_flashback) {
+        _flashback.reset();
+        return "the flashback";
+    }
+    return std::nullopt;
+}
+
+void SimulationFlashbackService::clearHistoryIfSessionChanged(std::lock_guard<std::mutex> const&)
 {
     auto const sessionId = SimulationFacade::get()->getSessionId();
     if (!_lastSessionId || *_lastSessionId != sessionId) {
-        clearHistory();
+        _history.clear();
     }
     _lastSessionId = sessionId;
 }

@@ -82,6 +82,15 @@ namespace TOArrays
         to = TOs{};
     }
 
+    // What the arrays of the block hold, in bytes.
+    inline uint64_t getArrayBytes(TOs const& to)
+    {
+        auto const& capacities = to.capacities;
+        return capacities.objects * sizeof(ObjectTO) + capacities.energies * sizeof(EnergyTO) + capacities.spawningPoints * sizeof(SpawningPointTO)
+            + capacities.creatures * sizeof(CreatureTO) + capacities.genomes * sizeof(GenomeTO) + capacities.genes * sizeof(GeneTO)
+            + capacities.nodes * sizeof(NodeTO) + capacities.heap;
+    }
+
     // The arrays that are smaller than asked for are replaced by empty ones of the size asked for, all or none;
     // the others keep their content and count.
     template <typename Memory>

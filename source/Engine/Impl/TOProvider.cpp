@@ -63,6 +63,17 @@ DataTO _TOProvider::provideDataTO(ArraySizesForTOs const& sizes)
     return *_dataTO;
 }
 
+uint64_t _TOProvider::release()
+{
+    if (!_dataTO) {
+        return 0;
+    }
+    auto const result = TOArrays::getArrayBytes(*_dataTO);
+    destroyDataTO(*_dataTO);
+    _dataTO.reset();
+    return result;
+}
+
 DataTO _TOProvider::createDataTO(ArraySizesForTOs const& sizes)
 {
     return TOArrays::create<HostMemory>(sizes);

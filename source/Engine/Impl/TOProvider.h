@@ -18,6 +18,8 @@ public:
 
     // A copy of the provider's block descriptor; the arrays stay owned by the provider.
     DataTO provideDataTO(ArraySizesForTOs const& sizes);
+    // Frees the block, which the next request makes again; returns the bytes of its arrays.
+    uint64_t release();
 
     // A new block with exactly these capacities and all counts 0, owned by the caller (destroyDataTO).
     static DataTO createDataTO(ArraySizesForTOs const& sizes);

@@ -107,6 +107,12 @@ public:
     // Set when the running simulation stopped by itself because a time step found no memory: the time step of the
     // world kept, the last whole one (RunStoppedForMemory words it). Cleared when it runs again or is replaced.
     virtual std::optional<uint64_t> getRunStoppedForMemory() = 0;
+    // Runs work, a save's writing that found no memory, after the engine gave back the memory that it makes again when a
+    // time step or an edit next needs it (the spare arrays and the scratch heap of the time steps, the transfer blocks,
+    // the table that a new world's random numbers come from); a running world makes no time step meanwhile, which would
+    // take the room back. A read of the world gives that memory back by itself before it is refused. Returns the bytes
+    // given back, 0 where nothing was left to give.
+    virtual uint64_t runWithSpareMemoryGivenBack(std::function<void()> const& work) = 0;
     virtual void closeSimulation() = 0;
 
     virtual uint64_t getCurrentTimestep() const = 0;

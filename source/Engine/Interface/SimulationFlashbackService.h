@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "Base/Vector2D.h"
 #include "Data/Description/ContentDesc.h"
@@ -21,7 +23,8 @@ struct SimulationSnapshot
 // Copies of the world in host memory: one flashback that can be restored at any later time, and a
 // step-back history of the worlds before the last single forward steps (at most 20, oldest first). The
 // history belongs to one facade session and is emptied when another simulation was created or loaded.
-// Called from the thread that controls time; no lock besides the accessor's.
+// Time is controlled from one thread; a save on another thread may give the copies up for memory, so one lock
+// guards them, held while a copy is restored.
 class SimulationFlashbackService
 {
 public:
@@ -32,29 +35,30 @@ public:
     void createFlashback();
     // By value: a loaded world's content moves in, without another copy of its objects.
     void createFlashbackFromContent(ContentDesc content);
-    bool flashbackExists() const { return _flashback.has_value(); }
+    bool flashbackExists() const;
     void loadFlashback();
 
     void stepForward();
     bool canStepBackward();
     int getHistorySize();
     void stepBackward();
-    void clearHistory() { _history.clear(); }
+    void clearHistory();
     // Neither a flashback nor a history, as at the start of the run.
-    void clear()
-    {
-        _flashback.reset();
-        _history.clear();
-    }
+    void clear();
+
+    // For a save that found no memory: gives up the steps back, or where there are none the flashback, and says which
+    // ("the 3 steps back", "the flashback"); nothing where no copy is left.
+    std::optional<std::string> giveUpCopiesForMemory();
 
 private:
     SimulationFlashbackService() = default;
 
-    void clearHistoryIfSessionChanged();
+    void clearHistoryIfSessionChanged(std::lock_guard<std::mutex> const&);
     SimulationSnapshot takeSnapshot() const;
     SimulationSnapshot makeSnapshot(ContentDesc content) const;
     void restoreSnapshot(SimulationSnapshot const& snapshot) const;
 
+    mutable std::mutex _mutex;
     std::optional<SimulationSnapshot> _flashback;
     std::deque<SimulationSnapshot> _history;
     std::optional<uint32_t> _lastSessionId;

@@ -171,6 +171,11 @@ void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, Save
     if (!result.corrections.empty() && !save.autosave && !ConsoleModeArea::get().isOn()) {
         GenericMessageDialog::get().information("Corrected while saving", StringHelper::joinLines(result.corrections));
     }
+    // Gone for good and missed later at a click on the flashback, so said even after an autosave.
+    if (!result.copiesGivenUp.empty() && !ConsoleModeArea::get().isOn()) {
+        GenericMessageDialog::get().information(
+            "Saved with little memory", "The simulation was saved in " + writtenPath.string() + "." + describeCopiesGivenUp(result.copiesGivenUp));
+    }
     _rescanRequested = true;
     if (!unsavedCompanions.empty()) {
         auto const message = describeUnsavedCompanions("simulation", writtenPath, unsavedCompanions);

@@ -186,6 +186,7 @@ void McpSimulationTools::saveSimulation(boost::json::object const& arguments, Mc
             _context->onSimulationSaved(text, result.corrections);
             auto reply = "Saved the simulation to '" + text + "'.";
             reply += SerializerService::describeSaveCorrections(result.corrections);
+            reply += describeCopiesGivenUp(result.copiesGivenUp);
             return textResult(reply);
         },
         onDone);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -9,11 +10,15 @@
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/Library/LocalLibraryService.h"
 
+#include "SaveMemoryRelief.h"
 #include "UniqueSimulationPath.h"
 
 namespace
 {
     std::string const SavingReadError = "The simulation could not be saved because no valid data could be obtained from the GPU.";
+    std::string const SavingReadMemoryError =
+        "The simulation could not be saved because there was not enough memory to read the world for it, even after kivo gave back what it "
+        "could spare. The world is kept as it was.";
     std::string const SavingWriteError = "The simulation could not be saved because an error occurred when writing the data to the specified file.";
 
     std::string const SavingMemoryError =
@@ -51,8 +56,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
     auto const& data = request->getData();
     SimulationDesc simulation;
     auto timestamp = std::chrono::system_clock::now();
+    std::optional<SaveMemoryRelief> relief;
     try {
         auto facade = getSimulationFacade();
+        relief.emplace(facade);
         simulation._statistics = facade->getStatisticsHistory().getCopy();
         simulation._realTime = facade->getRealTime();
         simulation._zoom = data.zoom;
@@ -60,22 +67,30 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
         simulation._worldSize = facade->getWorldSize();
         simulation._parameters = facade->getSimulationParameters();
         simulation._timestep = facade->getCurrentTimestep();
-        simulation._content = facade->getSimulationData();
+        simulation._content = relief->readWorld();
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingReadError + " The main memory ran out.");
+        return makeError(*request, SavingReadMemoryError);
     } catch (std::exception const& exception) {
         return makeError(*request, SavingReadError + " " + exception.what());
     }
 
     try {
         auto path = data.generateName ? makeUniqueSimulationPath(data.filename, data.namePrefix, simulation._timestep) : data.filename;
-        if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
+        auto const written = relief->write(
+            [&] { return SerializerService::get().serializeSimulationToFile(path, simulation); },
+            [] { return SerializerService::isLastFailureMemoryShortage(); });
+        if (!written) {
             return makeError(*request, describeWriteFailure());
         }
         return makeResult(
             *request,
             SaveSimulationResultData{
-                path, getProjectName(simulation._parameters), simulation._timestep, timestamp, SerializerService::getLastSaveCorrections()});
+                path,
+                getProjectName(simulation._parameters),
+                simulation._timestep,
+                timestamp,
+                SerializerService::getLastSaveCorrections(),
+                relief->getCopiesGivenUp()});
     } catch (std::bad_alloc const&) {
         return makeError(*request, SavingMemoryError);
     } catch (...) {
@@ -132,7 +147,8 @@ PersisterRequestOutcome _PersisterWorker::saveDeserializedSimulation(Lock& lock,
             getProjectName(simulation._parameters),
             simulation._timestep,
             data.simulationHolder->getTimestamp(),
-            SerializerService::getLastSaveCorrections()};
+            SerializerService::getLastSaveCorrections(),
+            {}};
         if (data.resetHolder) {
             data.simulationHolder->reset();
         }

@@ -1,5 +1,7 @@
 #include "PersisterWorker.h"
 
+#include <new>
+
 #include "Base/LoggingService.h"
 #include "Data/Description/GenomeDescInfoService.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -7,6 +9,7 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include "QueryFailure.h"
+#include "SaveMemoryRelief.h"
 #include "ServerChangeFailure.h"
 
 namespace
@@ -143,7 +146,9 @@ std::variant<_PersisterWorker::TransferPayload, std::string> _PersisterWorker::p
             simulation._worldSize = facade->getWorldSize();
             simulation._parameters = facade->getSimulationParameters();
             simulation._statistics = facade->getStatisticsHistory().getCopy();
-            simulation._content = facade->getSimulationData();
+            simulation._content = SaveMemoryRelief(facade).readWorld();
+        } catch (std::bad_alloc const&) {
+            return "The simulation could not be " + texts.pastParticiple + " because there was not enough memory to read the world for it.";
         } catch (...) {
             return "The simulation could not be " + texts.pastParticiple + " because no valid data could be obtained from the GPU.";
         }

@@ -17,6 +17,7 @@
 #include "Data/Description/Fields/SerializationKey.h"
 
 #include "ArchiveIo.h"
+#include "BlobLengthPlan.h"
 #include "ListReading.h"
 #include "MemoryStreamBuffers.h"
 #include "ScalarConversion.h"
@@ -57,11 +58,49 @@ namespace cereal
         bool read = false;  // loading: the stored entry was read into its field
     };
 
-    // Writes a data blob: the content goes into a nested archive of its own (with its own endianness
-    // byte) in memory, which is then appended to the parent archive with its byte length.
+    // The content of a long blob goes straight into the sink of the plan's pass, after its length: noted while
+    // counting, taken from the note while writing.
+    template <typename WriteContent>
+    void writePlannedBlob(BlobPass& pass, PortableBinaryOutputArchive& parent, WriteContent& writeContent)
+    {
+        auto const index = pass.counted ? pass.counted->size() : pass.nextLength++;
+        if (pass.counted) {
+            pass.counted->push_back(0);
+        }
+        auto const length = pass.counted ? 0 : pass.planned->at(index);
+        writeCount(parent, length);
+        auto const start = pass.sink.getCount();
+        {
+            std::ostream stream(&pass.sink);
+            PortableBinaryOutputArchive nested(stream);
+            writeContent(nested);
+        }
+        auto const written = pass.sink.getCount() - start;
+        if (pass.counted) {
+            (*pass.counted)[index] = written;
+        } else if (written != length) {
+            throw Exception("The data changed while it was written.");
+        }
+    }
+
+    // Writes a data blob: the content goes into a nested archive of its own (with its own endianness byte), which is
+    // appended to the parent archive with its byte length. A long blob of a planned save is written through the plan
+    // (BlobLengthPlan); any other is collected in memory first.
     template <typename WriteContent>
     void writeBlob(PortableBinaryOutputArchive& parent, WriteContent&& writeContent)
     {
+        auto* pass = BlobPass::current();
+        if (pass) {
+            struct Nesting
+            {
+                BlobPass& pass;
+                ~Nesting() { --pass.depth; }
+            } nesting{*pass};
+            if (pass->depth++ < BlobPass::LongBlobDepths) {
+                writePlannedBlob(*pass, parent, writeContent);
+                return;
+            }
+        }
         StringOutputBuffer buffer;
         {
             std::ostream stream(&buffer);

@@ -1,6 +1,7 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "Data/Parameters/ParameterCorrections.h"
 #include "Data/Parameters/ParametersParser.h"
 
+#include "BlobLengthPlan.h"
 #include "LoadBudget.h"
 #include "LoadedContentCheck.h"
 #include "MemoryStreamBuffers.h"
@@ -36,6 +38,8 @@
 
 namespace
 {
+    std::atomic<uint64_t> largestCompressedBytesForTests = 0;
+
     constexpr int CompressionLevel = 13;
     constexpr int MaxSimulationCompressionWorkers = 8;
     // A version text is short; a longer length field means the bytes are not one of our containers.
@@ -124,13 +128,14 @@ namespace
 
     // Refuses, before anything is written to a file, data that its reader would refuse for its size.
     template <typename TopRecord>
-    std::string compressContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, zstd::CompressionSettings const& settings)
+    std::string
+    compressContainer(TopRecord& topRecord, cereal::BlobLengthPlan const& plan, cereal::LoadLimits const& limits, zstd::CompressionSettings const& settings)
     {
         std::ostringstream target(std::ios::binary);
         {
             zstd::ostream stream(target, settings);
             try {
-                writeContainer(stream, topRecord);
+                plan.write(stream, [&](std::ostream& planned) { writeContainer(planned, topRecord); });
             } catch (...) {
                 // The archive only learns that its bytes were not taken; the compressor knows why.
                 stream.throwIfCompressionFailed();
@@ -143,6 +148,10 @@ namespace
             }
             cereal::checkWrittenDataFits(limits, stream.getInputBytes());
         }
+        auto const largestBytes = largestCompressedBytesForTests.load();
+        if (largestBytes != 0 && static_cast<uint64_t>(target.tellp()) > largestBytes) {
+            throw std::bad_alloc();
+        }
         return std::move(target).str();
     }
 
@@ -151,10 +160,11 @@ namespace
     std::string writeCompressedContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, int maxWorkers)
     {
         auto const compressions = SaveCompressions::get(CompressionLevel, maxWorkers);
+        auto const plan = cereal::BlobLengthPlan::count([&](std::ostream& counted) { writeContainer(counted, topRecord); });
         for (size_t index = 0;; ++index) {
             bool const isLast = index + 1 == compressions.size();
             try {
-                auto result = compressContainer(topRecord, limits, compressions[index]);
+                auto result = compressContainer(topRecord, plan, limits, compressions[index]);
                 if (index > 0) {
                     logStart("the system refused the compression with more threads or memory; written with " + SaveCompressions::describe(compressions[index]));
                 }
@@ -515,6 +525,11 @@ std::vector<std::string> SerializerService::getLastLoadCorrections()
 std::vector<std::string> SerializerService::getLastSaveCorrections()
 {
     return lastSaveCorrections;
+}
+
+void SerializerService::testOnly_setLargestCompressedBytes(uint64_t bytes)
+{
+    largestCompressedBytesForTests = bytes;
 }
 
 std::string SerializerService::describeSaveCorrections(std::vector<std::string> const& corrections)

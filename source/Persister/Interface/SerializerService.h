@@ -91,6 +91,10 @@ public:
     // The corrections as sentences to append to a report of the save, each behind a space and the prefix.
     static std::string describeSaveCorrections(std::vector<std::string> const& corrections);
 
+    // Lets tests meet a machine without the memory for a save: compressed data of more bytes than this fails as if the
+    // memory had run out (no limit with 0), with every compression. Applies to every thread.
+    static void testOnly_setLargestCompressedBytes(uint64_t bytes);
+
 private:
     SerializerService() = default;
 };

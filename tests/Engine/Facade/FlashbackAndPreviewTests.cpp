@@ -82,6 +82,24 @@ TEST_F(FlashbackTests, stepBackwardWalksBackThroughTheLastTwentyForwardSteps)
     EXPECT_EQ(5, _facade->getCurrentTimestep());
 }
 
+// A save that finds no memory takes the copies back, the cheaper to miss first, and says which.
+TEST_F(FlashbackTests, copiesAreGivenUpForMemoryTheStepsBackFirstThenTheFlashback)
+{
+    _service.createFlashback();
+    _service.stepForward();
+    _service.stepForward();
+
+    EXPECT_EQ("the 2 steps back", _service.giveUpCopiesForMemory());
+    EXPECT_FALSE(_service.canStepBackward());
+    EXPECT_TRUE(_service.flashbackExists());
+    EXPECT_EQ("the flashback", _service.giveUpCopiesForMemory());
+    EXPECT_FALSE(_service.flashbackExists());
+    EXPECT_EQ(std::nullopt, _service.giveUpCopiesForMemory());
+
+    _service.stepForward();
+    EXPECT_EQ("the step back", _service.giveUpCopiesForMemory());
+}
+
 TEST_F(FlashbackTests, historyBelongsToOneSession)
 {
     _service.stepForward();

@@ -198,13 +198,15 @@ TEST_F(TimestepShortageTests, aCalculationWhoseTimeStepFindsNoMemoryThrowsAndKee
 }
 
 // The window's single step keeps a copy of the world for a step back before it: the copy or the step that finds
-// no memory is told in words, and no step back to the same world is left behind.
+// no memory, also not in the room that the engine gave back at the stop, is told in words, and no step back to the
+// same world is left behind.
 TEST_F(TimestepShortageTests, aSingleStepWithoutMemoryIsToldInWordsAndLeavesNoStepBack)
 {
     _facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
     limitDeviceMemoryToWhatIsHeld();
     EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
     auto const stoppedAt = _facade->getCurrentTimestep();
+    limitDeviceMemoryToWhatIsHeld();
     auto& flashbacks = SimulationFlashbackService::get();
     flashbacks.clearHistory();
 
@@ -220,15 +222,14 @@ TEST_F(TimestepShortageTests, aSingleStepWithoutMemoryIsToldInWordsAndLeavesNoSt
     EXPECT_EQ(stoppedAt, _facade->getCurrentTimestep());
 }
 
-// The read for the save that ends a session gives back the spare arrays and the scratch heap first: it finds room
-// where an ordinary read, which needs transfer buffers of the grown world's size, does not.
+// The read for the save that ends a session gives back the spare arrays and the scratch heap first and closes the
+// simulation before the world becomes its description.
 TEST_F(TimestepShortageTests, theWorldOfARunThatFilledTheDeviceIsReadForItsLastSave)
 {
     auto const seeds = createGrowingSeeds(300, 20, 4.5f);
     _facade->setSimulationData(seeds);
     limitDeviceMemoryToWhatIsHeld();
     EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
-    EXPECT_THROW(_facade->getSimulationData(), CudaMemoryAllocationException);
 
     auto const world = _facade->getSimulationDataAndClose();
 
@@ -342,9 +343,10 @@ TEST_P(FailedLoadTests, aLoadWithoutMemoryForTheArraysKeepsThePreviousWorldAsItW
     auto& service = SimulationSessionService::get();
     auto const previous = worldOf(createRichWorld());
     ASSERT_EQ(std::nullopt, service.loadSimulation(previous));
+    // Held with the transfer block of the load, which a read of the whole world gives back: room to bring it back.
+    auto const heldBytes = getDeviceMemoryBytes() - getFreeDeviceMemoryBytes();
     auto const before = sortedById(_facade->getSimulationData());
     auto const statisticsBefore = _facade->getStatisticsRawData().counters;
-    auto const heldBytes = getDeviceMemoryBytes() - getFreeDeviceMemoryBytes();
     auto const large = GetParam().createWorld();
 
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -30,6 +30,7 @@
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Browser/BrowserHandlersImpl.h"
 #include "Gui/Browser/BrowserWindow.h"
+#include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -276,6 +277,59 @@ TEST_F(MainLoopControllerTests, aRunThatFindsNoMemoryStopsWithTheWorldKeptAndSay
     pressKey(GLFW_KEY_SPACE);
     EXPECT_TRUE(facade->isSimulationRunning()) << "the world runs on once there is room";
     pressKey(GLFW_KEY_SPACE);
+    facade->setSimulationData(worldBefore);
+}
+
+// The autosave of a world that stopped for memory, on a device that still has no room for the world beside its
+// arrays: the world is written as it was kept and opens again with the time step of the stop.
+TEST_F(MainLoopControllerTests, anAutosaveAfterAMemoryStopWritesTheWorldThatIsKept)
+{
+    auto facade = SimulationFacade::get();
+    auto const worldBefore = facade->getSimulationData();
+    // Arrays of their first size, which the seeds outgrow within a few time steps, whatever ran before.
+    auto const worldSize = facade->getWorldSize();
+    auto const parameters = facade->getSimulationParameters();
+    facade->closeSimulation();
+    facade->newSimulation(0, worldSize, parameters);
+    facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+    GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+    pressKey(GLFW_KEY_SPACE);
+    auto const told = runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, 60);
+    if (!told) {
+        GpuRuntime::testOnly_setMemoryCapacity(0);
+        FAIL() << "the run never stopped";
+    }
+    runFrames(3);
+    clickText("OK");
+    runFrames(3);
+    auto const stoppedAt = facade->getCurrentTimestep();
+    auto& library = LocalLibraryController::get();
+    auto const autosaveFolder = library.getMainFolder() / "Autosave";
+    std::filesystem::remove_all(autosaveFolder);
+
+    library.autosaveNow();
+    auto const saved = runFramesUntil([&] { return !library.isSaving(); }, 120);
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    ASSERT_TRUE(saved);
+
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << drawnText().describe();
+    std::vector<std::filesystem::path> autosaves;
+    if (std::filesystem::exists(autosaveFolder)) {
+        for (auto const& entry : std::filesystem::directory_iterator(autosaveFolder)) {
+            if (entry.path().extension() == ".sim") {
+                autosaves.push_back(entry.path());
+            }
+        }
+    }
+    ASSERT_EQ(1u, autosaves.size()) << drawnText().describe();
+    SimulationDesc written;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(written, autosaves.front()));
+    EXPECT_EQ(stoppedAt, written._timestep);
+    EXPECT_GT(written._content._objects.size(), 300u) << "the cells built before the stop are there";
+    std::filesystem::remove_all(autosaveFolder);
     facade->setSimulationData(worldBefore);
 }
 

@@ -189,7 +189,7 @@ TEST_F(McpServerTests, toolFailuresAreErrorResults)
 // A system that gives the server no more thread once it runs, while its threads are taken by calls that wait: a
 // request whose thread cannot start is served on the reception's thread, so that a ping and the tool list are
 // answered, and a call that would run or wait on a thread of its own is refused in words that name the missing
-// thread.
+// thread, with advice that fits: to wait for the calls under way, or, with none under way, to send it again.
 TEST_F(McpServerTests, withoutThreadsStateReadsAreAnsweredAndACallThatNeedsAThreadIsRefusedInWords)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -222,6 +222,7 @@ TEST_F(McpServerTests, withoutThreadsStateReadsAreAnsweredAndACallThatNeedsAThre
         // Calls that wait take the threads that the server has, until one finds none and is answered.
         std::vector<std::unique_ptr<RawConnection>> waiting;
         std::string refusedCall;
+        int callsUnderWay = 0;
         while (refusedCall.empty() && waiting.size() < 64) {
             auto const taken = waitingCalls.load();
             auto connection = send(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"wait","arguments":{}}})");
@@ -230,19 +231,26 @@ TEST_F(McpServerTests, withoutThreadsStateReadsAreAnsweredAndACallThatNeedsAThre
             }
             if (waitingCalls.load() == taken) {
                 refusedCall = bodyOf(connection->receive());
+                callsUnderWay = taken;
             }
             waiting.emplace_back(std::move(connection));
         }
         auto const ping = bodyOf(send(R"({"jsonrpc":"2.0","id":1,"method":"ping"})")->receive());
         auto const list = bodyOf(send(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})")->receive());
+        auto const advice = callsUnderWay == 0 ? "). No other call is under way: send it again in a moment."
+                                               : "). Send it again once some of the requests under way have been answered.";
         std::fprintf(stderr, "ping: %s\ncall: %s\n", ping.c_str(), refusedCall.c_str());
-        std::exit(ping == R"({"jsonrpc":"2.0","id":1,"result":{}})" && list.find(R"("name":"wait")") != std::string::npos ? 0 : 1);
+        std::exit(
+            ping == R"({"jsonrpc":"2.0","id":1,"result":{}})" && list.find(R"("name":"wait")") != std::string::npos
+                    && refusedCall.find(advice) != std::string::npos
+                ? 0
+                : 1);
     };
     EXPECT_EXIT(
         serveWithoutThreads(),
         ::testing::ExitedWithCode(0),
         "call: \\{\"jsonrpc\":\"2.0\",\"id\":3,\"error\":\\{\"code\":-32003,\"message\":\"The server is busy: the system gave no thread for this tool call "
-        "\\(not enough memory or address space, or too many threads\\)\\. Send it again");
+        "\\(not enough memory or address space, or too many threads\\)\\. ");
 }
 
 TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)

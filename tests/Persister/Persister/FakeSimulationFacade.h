@@ -21,6 +21,10 @@ public:
     SimulationDesc world;
     // Runs on the reading thread once the content is copied out, so that a test can make the memory short for the save.
     std::function<void()> afterContentRead;
+    // Runs where the engine would give back its spare memory for a save, before the save writes again; says the bytes.
+    std::function<uint64_t()> onSpareMemoryGivenBack = [] { return 0; };
+    // So many reads of the content are refused for memory, as the engine refuses them, before one succeeds.
+    std::atomic<int> refusedReads = 0;
 
     void setFailing(bool value) { _failing = value; }
     void setFailingAllocation(bool value) { _failingAllocation = value; }
@@ -65,6 +69,11 @@ public:
     SimulationParameters getSimulationParameters() const override { return read("getSimulationParameters", world._parameters); }
     ContentDesc getSimulationData() override
     {
+        if (refusedReads > 0) {
+            --refusedReads;
+            read("getSimulationData", 0);
+            throw CudaMemoryAllocationException(ReadMemoryShortageMessage);
+        }
         auto result = read("getSimulationData", world._content);
         if (afterContentRead) {
             afterContentRead();
@@ -161,6 +170,16 @@ public:
     void rethrowWorkerException() override { throw unexpected("rethrowWorkerException"); }
     ContentDesc getSimulationDataAndClose() override { throw unexpected("getSimulationDataAndClose"); }
     std::optional<uint64_t> getRunStoppedForMemory() override { throw unexpected("getRunStoppedForMemory"); }
+    uint64_t runWithSpareMemoryGivenBack(std::function<void()> const& work) override
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _calls.emplace_back("runWithSpareMemoryGivenBack");
+        }
+        auto const bytes = onSpareMemoryGivenBack();
+        work();
+        return bytes;
+    }
     void setCurrentTimestep(uint64_t value) override { throw unexpected("setCurrentTimestep"); }
     std::optional<int> getTpsRestriction() const override { throw unexpected("getTpsRestriction"); }
     void setTpsRestriction(std::optional<int> const& value) override { throw unexpected("setTpsRestriction"); }

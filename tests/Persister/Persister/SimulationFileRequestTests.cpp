@@ -10,15 +10,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Base/FreedMemory.h"
 #include "Base/StringHelper.h"
-#include "Data/DescriptionServices/DescCreationService.h"
 
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/Library/LocalLibraryService.h"
 #include "Persister/SerializerTestSupport.h"
 
-#include "AddressSpaceCap.h"
 #include "PersisterTestSupport.h"
 
 namespace
@@ -126,33 +123,6 @@ TEST_F(PersisterTest, failedWriteKeepsThePreviousFile)
         waitForError(id));
     std::ifstream stream(blocked);
     EXPECT_EQ("previous", std::string(std::istreambuf_iterator<char>(stream), {}));
-}
-
-// No memory is left once the world is read out, not even for the compression that needs least: the save says so in
-// words and is no error of writing, which would send the user to look at the disk.
-TEST_F(PersisterTest, aSaveThatFindsNoMemoryEvenForTheLeastCompressionSaysSoAndWritesNoFile)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the process where an operator new under the cap finds no memory";
-#endif
-    _simulation->world = createWorld(7);
-    _simulation->world._content = DescCreationService::get().createRectangle({}, {150.0f, 100.0f}, {400, 400}, 0.5f);
-    std::optional<AddressSpaceCap> cap;
-    _simulation->afterContentRead = [&cap] {
-        FreedMemory::handBack();
-        cap.emplace(0);
-    };
-    auto id = _persister->scheduleSaveSimulation(sender(), {_folder / "world.sim", 4.0f, {}, false, ""});
-    auto const message = waitForError(id);
-    cap.reset();
-
-    EXPECT_EQ(
-        "The simulation could not be saved because there was not enough memory to write it, even on one thread with the compression that needs least.",
-        message);
-    EXPECT_FALSE(std::filesystem::exists(_folder / "world.sim"));
-    for (auto const& entry : std::filesystem::directory_iterator(_folder)) {
-        ADD_FAILURE() << "left behind: " << entry.path();
-    }
 }
 
 TEST_F(PersisterTest, readSimulationAppliesTheFileOnlyWhenAsked)

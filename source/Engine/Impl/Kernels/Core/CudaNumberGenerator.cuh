@@ -75,7 +75,7 @@ struct CudaNumberGenerator
         memoryManager.acquireMemory(size, numbers);
         memoryManager.acquireMemory(1, ids);
         writeDeviceValue(currentIndex, uint32_t(0));
-        copyHostToDevice(numbers, getRandomNumberTable(size).data(), sizeof(int32_t) * size);
+        useRandomNumberTable(size, [&](std::vector<int32_t> const& table) { copyHostToDevice(numbers, table.data(), sizeof(int32_t) * size); });
         setDeviceMemory(ids, 0, sizeof(IdCounters));
     }
 

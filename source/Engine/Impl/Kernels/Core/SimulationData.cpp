@@ -193,6 +193,21 @@ void SimulationData::releaseTimestepBuffers()
     entitiesForCleanup.spawningPoints.adoptBuffer(nullptr, 0);
     entitiesForCleanup.heap.adoptBuffer(nullptr, 0);
     tempHeap.adoptBuffer(nullptr, 0);
+    timestepBuffersReleased = true;
+}
+
+void SimulationData::restoreTimestepBuffers()
+{
+    ArraySizesForGpuEntities const capacities{
+        .objects = entities.objects.getCapacity_host(),
+        .energies = entities.energies.getCapacity_host(),
+        .heap = entities.heap.getCapacity_host(),
+        .spawningPoints = entities.spawningPoints.getCapacity_host()};
+    ArrayResizeBatch batch;
+    addEntityArrays(batch, entitiesForCleanup, capacities);
+    batch.add(tempHeap, tempHeapBytes(capacities.objects, capacities.energies));
+    batch.commit();
+    timestepBuffersReleased = false;
 }
 
 void SimulationData::free()

@@ -78,9 +78,13 @@ struct SimulationData
 
     bool isEmpty() const;
     // Gives back the spare arrays of garbage collection and the scratch heap, which only time steps and edits use:
-    // for a world that is read once more before it is freed.
+    // for a world that is read once more before it is freed, or read or saved where memory ran short.
     void releaseTimestepBuffers();
+    // Makes them again at the capacities of the world's arrays, all or none, before a time step or an edit.
+    void restoreTimestepBuffers();
     void free();
+
+    bool timestepBuffersReleased = false;  // host only: set while the buffers above are given back
 
 private:
     static void addEntityArrays(ArrayResizeBatch& batch, Entities& set, ArraySizesForGpuEntities const& capacities);

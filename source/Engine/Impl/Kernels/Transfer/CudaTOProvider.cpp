@@ -36,6 +36,17 @@ _CudaTOProvider::~_CudaTOProvider()
     }
 }
 
+uint64_t _CudaTOProvider::release()
+{
+    if (!_to) {
+        return 0;
+    }
+    auto const result = TOArrays::getArrayBytes(*_to);
+    TOArrays::release<DeviceMemory>(*_to);
+    _to.reset();
+    return result;
+}
+
 TOs _CudaTOProvider::provideDataTO(ArraySizesForTOs const& sizes)
 {
     if (!_to) {

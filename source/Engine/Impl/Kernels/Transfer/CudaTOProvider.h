@@ -18,6 +18,8 @@ public:
     _CudaTOProvider& operator=(_CudaTOProvider const&) = delete;
 
     TOs provideDataTO(ArraySizesForTOs const& sizes);
+    // Frees the block, which the next request makes again; returns the bytes of its arrays.
+    uint64_t release();
 
 private:
     std::optional<TOs> _to;

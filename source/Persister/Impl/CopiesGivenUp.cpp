@@ -1,0 +1,16 @@
+#include "Persister/Interface/SimulationFileRequestData.h"
+
+std::string describeCopiesGivenUp(std::vector<std::string> const& copies)
+{
+    if (copies.empty()) {
+        return "";
+    }
+    std::string listed;
+    for (size_t index = 0; index < copies.size(); ++index) {
+        if (index > 0) {
+            listed += index + 1 == copies.size() ? " and " : ", ";
+        }
+        listed += copies[index];
+    }
+    return " To find memory for the save, kivo gave up " + listed + ".";
+}

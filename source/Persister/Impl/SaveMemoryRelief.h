@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Data/Description/ContentDesc.h"
+#include "Engine/Interface/SimulationFacade.h"
+
+// Room for a save of the world that the engine holds, or an upload of it, where the memory ran short: the program
+// gives it back cheapest first, and the save's step runs again after each. First the engine's spare memory, which
+// the next time step or edit makes again; then the copies of the world for stepping back; then the flashback. The
+// copies are gone for good, so the save names them to whoever asked for it.
+class SaveMemoryRelief
+{
+public:
+    explicit SaveMemoryRelief(SimulationFacadePtr facade);
+
+    // The world's content. Throws WorldReadShortage where no room is left for it, any other failure as it came.
+    ContentDesc readWorld();
+
+    // Runs write, which says whether it wrote; where it did not for a lack of memory (foundNoMemory), it runs again in
+    // the room that the engine gives back, then after each copy given up. Returns whether it wrote at last.
+    bool write(std::function<bool()> const& write, std::function<bool()> const& foundNoMemory);
+
+    // The copies given up, in words ("the flashback"), in their order.
+    std::vector<std::string> const& getCopiesGivenUp() const { return _copiesGivenUp; }
+
+private:
+    bool giveUpNextCopy();
+
+    SimulationFacadePtr _facade;
+    std::vector<std::string> _copiesGivenUp;
+};
+
+// The world could not be read for a lack of memory, after all the room that the program could give back.
+class WorldReadShortage : public std::bad_alloc
+{
+public:
+    char const* what() const noexcept override { return "there was not enough memory to read the world"; }
+};
