@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -545,5 +546,65 @@ TEST_F(McpGenomeToolsTest, aGenomeLargerThanAGenomeFileHoldsIsRefusedWithTheLimi
     }
     EXPECT_EQ(before._creatures.size(), world()._creatures.size());
     EXPECT_FALSE(std::filesystem::exists(path));
+    std::filesystem::remove_all(folder);
+}
+
+// A genome keeps its neural network weights in steps of 1/32 from -4 to 3.96875, which the reading of the JSON brings
+// them to. The three tools that take a genome list each weight given that is written otherwise, in the words of the
+// other corrections; a number whose float is a step is written as given, and a genome file or a creature holds its
+// weights as written, so that a genome taken from either lists nothing.
+TEST_F(McpGenomeToolsTest, givenWeightsThatTheGenomeHoldsOtherwiseAreListedAsCorrected)
+{
+    auto constexpr WeightIndex = 13;
+    auto const genomeWithWeight = [](std::string const& weight, std::string const& activationFunction) {
+        std::string weights = "[";
+        for (int index = 0; index < 192; ++index) {
+            weights += (index == 0 ? "" : ",") + (index == WeightIndex ? weight : std::string("0"));
+        }
+        return R"({"genes": [{"nodes": [{"neuralNetwork": {"weights": )" + weights + R"(], "activationFunctions": [)" + activationFunction
+            + R"(, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}}]}]})";
+    };
+    auto const weightPath = "\n  genes[0].nodes[0].neuralNetwork.weights[" + std::to_string(WeightIndex) + "]: ";
+    struct Case
+    {
+        std::string weight;
+        std::string activationFunction;
+        float written;
+        std::string listed;
+    };
+    auto const folder = std::filesystem::temp_directory_path() / ("kivo-genome-weights-" + std::to_string(_port));
+    std::filesystem::create_directories(folder);
+    auto const path = (folder / "weights.genome").string();
+    for (auto const& testCase : std::vector<Case>{
+             {"5", "0", 3.96875f, weightPath + "5 -> 3.96875"},
+             {"-7", "0", -4.0f, weightPath + "-7 -> -4"},
+             {"0.1", "0", 0.09375f, weightPath + "0.1 -> 0.09375"},
+             {"1e30", "0", 3.96875f, weightPath + "1e+30 -> 3.96875"},
+             {"-4.0000001", "0", -4.0f, ""},
+             {"-4.01", "0", -4.0f, weightPath + "-4.01 -> -4"},
+             {"3.96875", "0", 3.96875f, ""},
+             {"0.09375000001", "0", 0.09375f, ""},
+             {"5", "9", 3.96875f, weightPath + "5 -> 3.96875\n  genes[0].nodes[0].neuralNetwork.activationFunctions[0]: 9 -> 5"},
+         }) {
+        SCOPED_TRACE("weight " + testCase.weight + ", activation function " + testCase.activationFunction);
+        auto const genome = genomeWithWeight(testCase.weight, testCase.activationFunction);
+        auto const listing = testCase.listed.empty() ? std::string() : "\nThe validation corrected the genome:" + testCase.listed;
+        for (auto const& [tool, toolArguments, answerEnd] : std::vector<std::tuple<std::string, std::string, std::string>>{
+                 {"create_seed", R"({"x": 5, "y": 5, "genome": )" + genome + "}", "The seed is selected."},
+                 {"save_genome", R"({"file_path": ")" + path + R"(", "overwrite": true, "genome": )" + genome + "}", "to '" + path + "'."},
+                 {"inject_genome", R"({"genome": )" + genome + "}", "into 1 creature."},
+             }) {
+            auto const answer = callToolWithText(tool, toolArguments);
+            EXPECT_FALSE(answer.at("isError").as_bool()) << tool;
+            EXPECT_THAT(std::string(answer.at("content").at(0).at("text").as_string()), ::testing::EndsWith(answerEnd + listing)) << tool;
+        }
+        auto const injected = _simulationFacade->getSelectedSimulationData(false);
+        ASSERT_EQ(1u, injected._genomes.size());
+        EXPECT_EQ(testCase.written, injected._genomes[0]._genes[0]._nodes[0]._neuralNetwork._weights[WeightIndex].toFloat());
+    }
+
+    auto const cell = std::to_string(_simulationFacade->getSelectedSimulationData(false)._objects.at(0)._id);
+    EXPECT_THAT(callText("create_seed", arguments(R"({"x": 6, "y": 5, "genome_file_path": ")" + path + "\"}")), ::testing::EndsWith("The seed is selected."));
+    EXPECT_THAT(callText("inject_genome", arguments(R"({"genome_of_object_id": ")" + cell + "\"}")), ::testing::EndsWith("into 1 creature."));
     std::filesystem::remove_all(folder);
 }

@@ -191,6 +191,7 @@ void McpController::renderPicture(IntVector2D const& size, int format, McpPictur
 }
 
 // The exception itself goes back, not only its text: the tools tell this program's messages from a library's by it.
+// It is thrown on as well, so that the work ends as failed and the log says why, as for the window's own work.
 void McpController::runLongWork(std::string const& description, std::function<void()> work, std::function<void(std::exception_ptr failure)> onEnd)
 {
     auto failure = std::make_shared<std::exception_ptr>();
@@ -201,6 +202,7 @@ void McpController::runLongWork(std::string const& description, std::function<vo
                 work();
             } catch (...) {
                 *failure = std::current_exception();
+                throw;
             }
         },
         [onEnd = std::move(onEnd), failure](std::optional<std::string> const&) { onEnd(*failure); });

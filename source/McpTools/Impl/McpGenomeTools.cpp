@@ -115,11 +115,13 @@ McpGenomeTools::CorrectedGenome McpGenomeTools::readGenomeFromArguments(boost::j
     }
     GenomeDesc given;
     GenomeDesc result;
+    boost::json::object const* givenJson = nullptr;
     if (arguments.contains("genome")) {
         // Checked before the genome's rules correct anything, as mass_edit_genomes does: a correction would
         // otherwise turn a value outside its range into another one that the agent never gave. Only the codes
         // that the manual says are stored at their highest are taken first.
-        SerializerService::get().deserializeGenomeFromJson(given, McpArguments::getObject(arguments, "genome"), false);
+        givenJson = &McpArguments::getObject(arguments, "genome");
+        SerializerService::get().deserializeGenomeFromJson(given, *givenJson, false);
         result = given;
         DescValidationService::get().correctGenomeCodes(result);
         checkGivenValues(result);
@@ -139,7 +141,14 @@ McpGenomeTools::CorrectedGenome McpGenomeTools::readGenomeFromArguments(boost::j
     if (auto oversized = SerializerService::get().describeGenomeTooLargeToSave(result)) {
         throw std::invalid_argument(*oversized + " The tools take only genomes that can be saved; make it smaller.");
     }
-    auto corrections = result == given ? GenomeChanges() : describeChanges(given, result);
+    // The JSON reader already holds each value as it is stored (a weight in its steps), so the changes of a genome
+    // given in JSON count from the JSON.
+    GenomeChanges corrections;
+    if (givenJson) {
+        corrections = describeChangesOfGiven(*givenJson, given, result);
+    } else if (!(result == given)) {
+        corrections = describeChanges(given, result);
+    }
     return CorrectedGenome{.genome = std::move(result), .corrections = std::move(corrections)};
 }
 

@@ -22,7 +22,8 @@ public:
 
     // The genome named by the source keys of the object, its values corrected into their ranges.
     GenomeDesc getGenomeFromArguments(boost::json::object const& arguments) const;
-    // The same with what the correction changed, which the tools list in their answer.
+    // The same with what became of the values given (brought into their ranges and steps), which the tools list in
+    // their answer.
     struct CorrectedGenome
     {
         GenomeDesc genome;

@@ -18,6 +18,7 @@
 #include "McpToolFactory.h"
 #include "McpValueBounds.h"
 #include "McpWorldPosition.h"
+#include "McpWrittenAsGiven.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -92,26 +93,6 @@ namespace
             result["creature"] = serializer.serializeCreatureToJson(*entity._creature, omitDefaults);
         }
         return result;
-    }
-
-    bool isWholeNumber(boost::json::value const& value)
-    {
-        return value.is_int64() || value.is_uint64();
-    }
-
-    // A number is written as given when it is stored as the float nearest to it (0.1 stays 0.1); any other
-    // value its storage holds instead (a weight of 256 kept as 3.96875) differs from it.
-    bool isWrittenAsGiven(boost::json::value const& given, boost::json::value const& written)
-    {
-        if (given.is_number() && written.is_number() && !(isWholeNumber(given) && isWholeNumber(written))) {
-            return static_cast<float>(given.to_number<double>()) == static_cast<float>(written.to_number<double>());
-        }
-        if (given.is_array() && written.is_array()) {
-            auto const& givenArray = given.get_array();
-            auto const& writtenArray = written.get_array();
-            return givenArray.size() == writtenArray.size() && std::equal(givenArray.begin(), givenArray.end(), writtenArray.begin(), isWrittenAsGiven);
-        }
-        return given == written;
     }
 
     void collectCorrections(boost::json::value const& given, boost::json::value const& written, std::string const& path, boost::json::array& result)

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -10,11 +12,13 @@
 
 #include "Data/Description/SimulationDesc.h"
 #include "Data/DescriptionServices/DescCreationService.h"
+#include "DeviceThatCannotGrow.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
+#include "LogRecorder.h"
 #include "MainLoopTest.h"
 #include "McpTestClient.h"
 #include "McpTools/Interface/McpToolsFacade.h"
@@ -246,6 +250,55 @@ TEST_F(McpLongWorkTests, refusalsAnswerWithoutLongWorkAndAFailedWorkWithItsOwnTe
         EXPECT_TRUE(result.isError) << testCase.tool;
         EXPECT_EQ(testCase.error, result.text);
         EXPECT_EQ(testCase.asLongWork, longWorkSeen) << testCase.tool;
+    }
+}
+
+// An agent's work that ends in a refusal is logged as failed with the reason that the agent reads, as the window's own
+// refused work is, and not as done.
+TEST_F(McpLongWorkTests, aRefusedWorkOfAnAgentIsLoggedAsFailedWithItsReason)
+{
+    struct Case
+    {
+        std::string tool;
+        boost::json::object arguments;
+        bool deviceFull;
+        std::string reason;
+    };
+    std::vector<Case> const cases = {
+        {"create_polygon",
+         {{"points", boost::json::array{boost::json::array{10, 10}, boost::json::array{20, 10}, boost::json::array{30, 10}}}},
+         false,
+         "No objects were created. Check the size and position parameters."},
+        {"multiply_selection_random", {{"copies", 3}}, true, _SimulationFacade::EditMemoryShortageMessage},
+        {"multiply_selection_grid",
+         {{"horizontal_copies", 2}, {"vertical_copies", 2}, {"horizontal_distance", 0.3}, {"vertical_distance", 0.2}},
+         true,
+         _SimulationFacade::EditMemoryShortageMessage},
+    };
+    auto const worldSize = SimulationFacade::get()->getWorldSize();
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.tool);
+        SimulationFacade::get()->setSelectionInArea({0, 0}, {static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)});
+        LogRecorder log;
+        ToolAnswer result;
+        {
+            std::optional<DeviceThatCannotGrow> device;
+            if (testCase.deviceFull) {
+                device.emplace();
+            }
+            auto answer = callAsync(testCase.tool, testCase.arguments);
+            result = runFramesUntilAnswered(answer);
+        }
+        EXPECT_TRUE(result.isError);
+        EXPECT_EQ(testCase.reason, result.text);
+        auto const messages = log.getMessages();
+        auto const isEndOfAgentsWork = [](std::string const& message, std::string const& end) {
+            return message.starts_with("An MCP client: ") && message.find(end) != std::string::npos;
+        };
+        EXPECT_TRUE(std::ranges::any_of(
+            messages, [&](auto const& message) { return isEndOfAgentsWork(message, " ... failed after ") && message.ends_with(" s: " + testCase.reason); }))
+            << "no failure logged with '" << testCase.reason << "'";
+        EXPECT_FALSE(std::ranges::any_of(messages, [&](auto const& message) { return isEndOfAgentsWork(message, " ... done in "); }));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "GenomeChanges.h"
 
 #include "Base/StringHelper.h"
+#include "McpTools/Impl/McpWrittenAsGiven.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -28,17 +29,53 @@ namespace
     {
         return path.empty() ? std::string(name) : path + "." + std::string(name);
     }
+
+    // Each value that the agent gave and the reading did not hold as given goes back into the genome as read. Members,
+    // and elements of arrays of equal length, are followed down to single values, so that a change names the one value
+    // (one weight, not all 192).
+    void putBackGivenValues(boost::json::value const& given, boost::json::value& read)
+    {
+        if (given.is_object() && read.is_object()) {
+            for (auto const& member : given.get_object()) {
+                if (auto* readMember = read.get_object().if_contains(member.key())) {
+                    putBackGivenValues(member.value(), *readMember);
+                }
+            }
+            return;
+        }
+        if (given.is_array() && read.is_array() && given.get_array().size() == read.get_array().size()) {
+            for (size_t index = 0; index < given.get_array().size(); ++index) {
+                putBackGivenValues(given.get_array()[index], read.get_array()[index]);
+            }
+            return;
+        }
+        if (!isWrittenAsGiven(given, read)) {
+            read = given;
+        }
+    }
+
+    GenomeChanges compareWithoutIds(boost::json::value before, boost::json::value after)
+    {
+        removeMember(before.get_object(), "id");
+        removeMember(after.get_object(), "id");
+        GenomeChanges result;
+        collectChanges(before, after, "", result);
+        return result;
+    }
 }
 
 GenomeChanges describeChanges(GenomeDesc const& before, GenomeDesc const& after)
 {
-    boost::json::value beforeJson = SerializerService::get().serializeGenomeToJson(before, false);
-    boost::json::value afterJson = SerializerService::get().serializeGenomeToJson(after, false);
-    removeMember(beforeJson.get_object(), "id");
-    removeMember(afterJson.get_object(), "id");
-    GenomeChanges result;
-    collectChanges(beforeJson, afterJson, "", result);
-    return result;
+    auto const& serializer = SerializerService::get();
+    return compareWithoutIds(serializer.serializeGenomeToJson(before, false), serializer.serializeGenomeToJson(after, false));
+}
+
+GenomeChanges describeChangesOfGiven(boost::json::object const& given, GenomeDesc const& read, GenomeDesc const& written)
+{
+    auto const& serializer = SerializerService::get();
+    boost::json::value before = serializer.serializeGenomeToJson(read, false);
+    putBackGivenValues(given, before);
+    return compareWithoutIds(std::move(before), serializer.serializeGenomeToJson(written, false));
 }
 
 void collectChanges(boost::json::value const& before, boost::json::value const& after, std::string const& path, GenomeChanges& changes)

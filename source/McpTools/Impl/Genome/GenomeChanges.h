@@ -31,6 +31,12 @@ struct GenomeChanges
 // Compares the genomes' JSON forms without their ids.
 GenomeChanges describeChanges(GenomeDesc const& before, GenomeDesc const& after);
 
+// What became of a genome that an agent gave in JSON: read is the genome as the JSON reader made it of given, written
+// the genome that the tool writes. Each value the agent gave that the reading did not hold as given (a weight in steps
+// of 1/32) counts from the value given, so that the changes of the reading and of the corrections after it are
+// listed alike; fields that the agent left out count from their defaults.
+GenomeChanges describeChangesOfGiven(boost::json::object const& given, GenomeDesc const& read, GenomeDesc const& written);
+
 // Objects member by member (added members first in the order of after, then removed ones), arrays of equal
 // length element by element; an array whose length changed is one resize entry.
 void collectChanges(boost::json::value const& before, boost::json::value const& after, std::string const& path, GenomeChanges& changes);
