@@ -40,6 +40,7 @@
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/SerializerTestSupport.h"
 #include "ThreadStartRefusal.h"
+#include "TmpfsMount.h"
 
 // Runs the built kivo-cli as users do and checks its exit codes, messages and files.
 namespace
@@ -704,6 +705,61 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
     SimulationDesc written;
     EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(written, _folder / "saves" / "world.sim"));
     EXPECT_EQ(StartTimestep + 1, written._timestep);
+}
+
+// A file system without a free byte is known before the run and refused as a read-only folder is; one with some
+// room that the output outgrows is known only as the output is written after the run.
+TEST_F(KivoCliProgramTests, anOutputOnAFullFileSystemIsRefusedBeforeTheRunAndOneThatItOutgrowsAfterIt)
+{
+    fs::copy_file(KIVO_DEMO_WORLD, _folder / "in.sim");
+    TmpfsMount fullMount(_folder / "full", 64 * 1024);
+    if (fullMount.getRefusal()) {
+        GTEST_SKIP() << "A full file system is a tmpfs of the test's own, which needs root: " << *fullMount.getRefusal();
+    }
+    fullMount.fillLeaving(0);
+    TmpfsMount smallMount(_folder / "small", 64 * 1024);
+    ASSERT_FALSE(smallMount.getRefusal()) << *smallMount.getRefusal();
+    smallMount.fillLeaving(4096);
+    ASSERT_GT(fs::file_size(_folder / "in.sim"), 4096u) << "the output must outgrow the room left";
+    struct Case
+    {
+        std::string folder;
+        std::vector<std::string> messages;
+    };
+    std::vector<Case> const cases = {
+        {"full",
+         {"The output file cannot be written, so the simulation was not started.",
+          "Could not save to 'full/out.sim': the folder 'full' takes no data: No space left on device"}},
+        {"small",
+         {"simulated: 5 time steps",
+          "Could not write to output files.",
+          "Could not save the simulation to 'small/out.sim': The file system of the folder 'small' ran out of room while the file was written, so "
+          "'small/out.sim' was left as it was."}},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.folder);
+        auto const output = testCase.folder + "/out.sim";
+
+        auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "in.sim", "-o", output, "-t", "5"}, _folder);
+
+        EXPECT_EQ(1, result.exitCode) << result.output;
+        size_t position = 0;
+        for (auto const& message : testCase.messages) {
+            position = result.output.find(message, position);
+            EXPECT_NE(std::string::npos, position) << message << " in this order in " << result.output;
+            if (position == std::string::npos) {
+                break;
+            }
+        }
+        if (testCase.folder == "full") {
+            EXPECT_EQ(std::string::npos, result.output.find("simulated:")) << result.output;
+        }
+        std::vector<std::string> files;
+        for (auto const& entry : fs::directory_iterator(_folder / testCase.folder)) {
+            files.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(std::vector<std::string>{"fill"}, files) << "neither the output nor a temporary file is left";
+    }
 }
 
 // The largest world under an address-space limit far below what it needs: the limit holds only in the child,
