@@ -29,9 +29,13 @@ namespace
     // Links are counted as the system does, so a loop of links ends as it would for open().
     constexpr int MaxLinksFollowed = 40;
 
+    // Built in steps: "'" + a temporary string makes GCC 12 report a false -Wrestrict overlap.
     std::string quoted(std::filesystem::path const& path)
     {
-        return "'" + path.string() + "'";
+        std::string result = "'";
+        result += path.string();
+        result += "'";
+        return result;
     }
 
     char const* describeFileType(mode_t mode)
@@ -115,6 +119,25 @@ namespace
         return result + ", so " + quoted(filename) + " was left as it was.";
     }
 
+    std::string describeFullFileSystem(std::filesystem::path const& filename)
+    {
+        auto const folder = filename.parent_path().empty() ? std::filesystem::path(".") : filename.parent_path();
+        return "The file system of the folder " + quoted(folder) + " ran out of room while the file was written, so " + quoted(filename)
+            + " was left as it was.";
+    }
+
+    // The temporary file is removed with the failed save, so a cause that the user can act on names the target instead.
+    std::string describeWriteFailure(char const* failedStep, std::filesystem::path const& temporaryPath, std::filesystem::path const& filename)
+    {
+        if (errno == EFBIG) {
+            return describeFileSizeLimit(filename);
+        }
+        if (errno == ENOSPC) {
+            return describeFullFileSystem(filename);
+        }
+        return std::string("Could not ") + failedStep + " " + quoted(temporaryPath) + ": " + describeErrno();
+    }
+
     void writeAll(int fileDescriptor, std::string_view bytes, std::filesystem::path const& temporaryPath, std::filesystem::path const& filename)
     {
         size_t written = 0;
@@ -124,10 +147,7 @@ namespace
                 if (errno == EINTR) {
                     continue;
                 }
-                if (errno == EFBIG) {
-                    throw KivoException(describeFileSizeLimit(filename));
-                }
-                throw KivoException("Could not write '" + temporaryPath.string() + "': " + describeErrno());
+                throw KivoException(describeWriteFailure("write", temporaryPath, filename));
             }
             written += static_cast<size_t>(result);
         }
@@ -213,13 +233,22 @@ void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders m
     // Only creating a file shows what the folder allows: its mode bits do not tell for root, read-only file
     // systems or access control lists.
     auto const probe = makeTemporaryPath(folder / filename.filename());
+    auto const shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
     int const fileDescriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fileDescriptor < 0) {
-        auto const shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
         throw KivoException("Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no new file: " + describeErrno());
     }
-    ::close(fileDescriptor);
+    // A file system without a free byte still takes an empty file (tmpfs, or ext4 with a free inode), so a byte is
+    // written; close reports what a network file system had kept back.
+    char const oneByte = 0;
+    auto failure = ::write(fileDescriptor, &oneByte, 1) == 1 ? 0 : errno;
+    if (::close(fileDescriptor) != 0 && failure == 0) {
+        failure = errno;
+    }
     ::unlink(probe.c_str());
+    if (failure != 0) {
+        throw KivoException("Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no data: " + std::strerror(failure));
+    }
 }
 
 AtomicFileStream::AtomicFileStream(std::filesystem::path const& path, MissingFolders missingFolders)
@@ -260,13 +289,13 @@ void AtomicFileStream::commit(FileFlush flush)
 {
     CHECK(_fileDescriptor >= 0);
     if (flush == FileFlush::ToDisk && ::fsync(_fileDescriptor) != 0) {
-        throw KivoException("Could not flush '" + _temporaryPath.string() + "': " + describeErrno());
+        throw KivoException(describeWriteFailure("flush", _temporaryPath, _filename));
     }
     auto const closed = ::close(std::exchange(_fileDescriptor, -1));
     if (closed != 0) {
-        auto const reason = describeErrno();
+        auto const reason = describeWriteFailure("close", _temporaryPath, _filename);
         ::unlink(_temporaryPath.c_str());
-        throw KivoException("Could not close '" + _temporaryPath.string() + "': " + reason);
+        throw KivoException(reason);
     }
     if (::rename(_temporaryPath.c_str(), _filename.c_str()) != 0) {
         auto const reason = describeErrno();

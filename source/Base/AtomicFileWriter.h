@@ -9,7 +9,8 @@
 // previous file. Temporary files that killed saves of this program left in the folder are removed.
 // A symbolic link is followed, so the link stays and the file it names is replaced; a target that exists
 // and is no regular file (a folder, device, FIFO or socket) is refused and left as it is.
-// Throws a KivoException naming the file and the system's reason on failure.
+// Throws a KivoException naming the file and the system's reason on failure; a full file system and the limit of
+// the file size are told in words that name the target, since the temporary file is gone by then.
 enum class FileFlush
 {
     ToDisk,
@@ -69,6 +70,7 @@ SaveTarget locateSaveTarget(std::filesystem::path const& filename, MissingFolder
 std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename);
 
 // Throws a KivoException with the system's reason when a save to the path would fail for its place, before
-// any work is spent on what to save: locateSaveTarget refuses it, or the nearest existing folder takes no new
-// file.
+// any work is spent on what to save: locateSaveTarget refuses it, the nearest existing folder takes no new
+// file, or its file system takes not a byte (it is full). A file system with some room that the save then
+// outgrows is told by the save.
 void checkSaveTargetWritable(std::filesystem::path const& filename, MissingFolders missingFolders);

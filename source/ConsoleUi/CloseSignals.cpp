@@ -1,10 +1,14 @@
 #include "CloseSignals.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Base/DefaultSignalAction.h"
 
@@ -113,4 +117,31 @@ std::string CloseSignals::getName(int signalNumber)
         }
     }
     return "signal " + std::to_string(signalNumber);
+}
+
+std::vector<std::string> CloseSignals::getTakenNames()
+{
+    std::vector<std::string> result;
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        if (taken[i]) {
+            result.emplace_back(SignalNames[i]);
+        }
+    }
+    return result;
+}
+
+bool CloseSignals::isCtrlCTaken()
+{
+    auto const interrupt = std::find(Signals.begin(), Signals.end(), SIGINT) - Signals.begin();
+    if (!taken[interrupt]) {
+        return false;
+    }
+    // /dev/tty is the controlling terminal also when all three standard streams are redirected.
+    auto const terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (terminal < 0) {
+        return false;
+    }
+    auto const foregroundGroup = ::tcgetpgrp(terminal);
+    ::close(terminal);
+    return foregroundGroup == ::getpgrp();
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // SIGTERM, SIGINT and SIGHUP (a shutdown, a logout, Ctrl+C in the starting terminal) end both programs in order:
 // kivo closes as its window does and saves on exit, kivo-cli stops its run and writes its output. The handler
@@ -26,4 +27,12 @@ namespace CloseSignals
 
     // "SIGTERM", "SIGINT" or "SIGHUP"; the number for any other signal.
     std::string getName(int signalNumber);
+
+    // The names of the close signals that install took, in the order SIGTERM, SIGINT, SIGHUP.
+    std::vector<std::string> getTakenNames();
+
+    // Whether Ctrl+C reaches the program as a close signal: SIGINT was taken and the program is the foreground job
+    // of its controlling terminal, whatever its standard streams are. Not so under a service manager or cron, which
+    // give no terminal, nor in a background job.
+    bool isCtrlCTaken();
 }

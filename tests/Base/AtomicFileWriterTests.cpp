@@ -20,6 +20,7 @@
 #include "Base/KivoException.h"
 
 #include "TemporaryFolder.h"
+#include "TmpfsMount.h"
 
 namespace
 {
@@ -188,6 +189,42 @@ TEST(AtomicFileWriterTests, aFailedWriteSaysWhyAndKeepsThePreviousFile)
         message);
     EXPECT_EQ("previous", readFile(path));
     EXPECT_EQ((std::vector<std::string>{"world.sim"}), listFolder(folder.path()));
+}
+
+// A full file system still takes an empty file, yet the check refuses it; one with a little room passes the check, and
+// the save that outgrows it says so in words about the target, whose previous content stays.
+TEST(AtomicFileWriterTests, aFullFileSystemIsRefusedByTheCheckAndOneThatTheSaveOutgrowsIsToldInWords)
+{
+    TemporaryFolder folder;
+    auto const full = folder.path() / "full";
+    auto const small = folder.path() / "small";
+    TmpfsMount fullMount(full, 64 * 1024);
+    if (fullMount.getRefusal()) {
+        GTEST_SKIP() << "A full file system is a tmpfs of the test's own, which needs root: " << *fullMount.getRefusal();
+    }
+    fullMount.fillLeaving(0);
+    TmpfsMount smallMount(small, 64 * 1024);
+    ASSERT_FALSE(smallMount.getRefusal()) << *smallMount.getRefusal();
+    writeFile(small / "world.sim", "previous");
+    smallMount.fillLeaving(8 * 1024);
+
+    std::string checkError;
+    try {
+        checkSaveTargetWritable(full / "world.sim", MissingFolders::Created);
+    } catch (KivoException const& exception) {
+        checkError = exception.what();
+    }
+    EXPECT_EQ(
+        "Could not save to '" + (full / "world.sim").string() + "': the folder '" + full.string() + "' takes no data: No space left on device", checkError);
+    EXPECT_EQ((std::vector<std::string>{"fill"}), listFolder(full)) << "the check leaves no file behind";
+
+    EXPECT_NO_THROW(checkSaveTargetWritable(small / "world.sim", MissingFolders::Created));
+    EXPECT_EQ(
+        "The file system of the folder '" + small.string() + "' ran out of room while the file was written, so '" + (small / "world.sim").string()
+            + "' was left as it was.",
+        saveAndTakeError(small / "world.sim", std::string(64 * 1024, 'x')));
+    EXPECT_EQ("previous", readFile(small / "world.sim"));
+    EXPECT_EQ((std::vector<std::string>{"fill", "world.sim"}), listFolder(small)) << "no temporary file is left";
 }
 
 // The check before a long run and the save after it ask the same question, so what one accepts the other does,

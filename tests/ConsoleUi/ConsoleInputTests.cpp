@@ -1,6 +1,8 @@
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -149,6 +151,59 @@ TEST(ConsoleInputTests, ctrlCTypedOnTheControllingTerminalInKeyModeIsACloseSigna
     close(ready[1]);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// Ctrl+C is a way to stop the program only where the terminal sends it there: to the foreground job of a controlling
+// terminal, whatever the standard streams are, and only while SIGINT is taken.
+TEST(ConsoleInputTests, ctrlCIsTakenOnlyByTheForegroundJobOfTheControllingTerminal)
+{
+    std::vector<std::string> const allSignals = {"SIGTERM", "SIGINT", "SIGHUP"};
+    struct Case
+    {
+        std::string name;
+        bool hasControllingTerminal;
+        bool isBackgroundJob;
+        bool isInterruptIgnored;
+        bool expected;
+        std::vector<std::string> takenNames;
+    };
+    std::vector<Case> const cases = {
+        {"foreground job", true, false, false, true, allSignals},
+        {"foreground job with SIGINT ignored", true, false, true, false, {"SIGTERM", "SIGHUP"}},
+        {"background job", true, true, false, false, allSignals},
+        {"no controlling terminal", false, false, false, false, allSignals},
+    };
+    for (auto const& testCase : cases) {
+        PseudoTerminal terminal;
+        auto status = runInChild([&] {
+            if (testCase.hasControllingTerminal) {
+                takeAsControllingTerminal(terminal);
+            } else {
+                setsid();
+            }
+            dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+            if (testCase.isBackgroundJob) {
+                // A process group of its own beside the terminal's foreground job, as a shell starts a job with &.
+                auto const job = fork();
+                if (job != 0) {
+                    int jobStatus = 0;
+                    waitpid(job, &jobStatus, 0);
+                    return WIFEXITED(jobStatus) ? WEXITSTATUS(jobStatus) : 5;
+                }
+                setpgid(0, 0);
+            }
+            if (testCase.isInterruptIgnored) {
+                std::signal(SIGINT, SIG_IGN);
+            }
+            CloseSignals::install();
+            if (CloseSignals::getTakenNames() != testCase.takenNames) {
+                return 2;
+            }
+            return CloseSignals::isCtrlCTaken() == testCase.expected ? 0 : 3;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << testCase.name;
+        EXPECT_EQ(0, WEXITSTATUS(status)) << testCase.name << ": 2 for other taken signals, 3 for the other answer";
+    }
 }
 
 TEST(ConsoleInputTests, terminalIsRestoredWhenTerminatedBySignal)

@@ -212,7 +212,7 @@ namespace
     {
         auto facade = SimulationFacade::get();
         PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
-        ConsoleOutput::printInfo(std::string("Press Q to stop the MCP server") + (arguments.outputFile.empty() ? "." : " and write the output file."));
+        ConsoleOutput::printStopHint(arguments.outputFile.empty() ? "to stop the MCP server." : "to stop the MCP server and write the output file.");
         ConsoleOutput::printNewline();
 
         session.setView(desc._center, desc._zoom);
@@ -255,7 +255,7 @@ namespace
         PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
         auto isSingleRun = arguments.timesteps && !ConsoleText::isLivePanelPossible() && !uploader;
         if (!isSingleRun) {
-            ConsoleOutput::printInfo("Press Q to stop the simulation and write the output file.");
+            ConsoleOutput::printStopHint("to stop the simulation and write the output file.");
         }
         ConsoleOutput::printNewline();
 

@@ -1,9 +1,14 @@
 #include "ConsoleOutput.h"
 
+#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 #include "Base/Const.h"
 #include "Base/LoggingService.h"
+#include "ConsoleUi/CloseSignals.h"
+#include "ConsoleUi/ConsoleInput.h"
 #include "ConsoleUi/ConsoleStream.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/ConsoleText.h"
@@ -20,6 +25,18 @@ namespace
     void writeLine(std::string const& text)
     {
         ConsoleStream::out().print(text + '\n');
+    }
+
+    std::string joinWithOr(std::vector<std::string> const& texts)
+    {
+        std::string result;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0) {
+                result += i + 1 == texts.size() ? " or " : ", ";
+            }
+            result += texts[i];
+        }
+        return result;
     }
 }
 
@@ -67,6 +84,21 @@ void ConsoleOutput::printInfo(std::string const& text)
 {
     printNewline();
     writeLine("  " + ConsoleText::colorize(text, LabelColor));
+}
+
+void ConsoleOutput::printStopHint(std::string const& purpose)
+{
+    if (ConsoleInput::canReadKeys()) {
+        printInfo("Press Q " + purpose);
+        return;
+    }
+    if (CloseSignals::isCtrlCTaken()) {
+        printInfo("Press Ctrl+C " + purpose);
+        return;
+    }
+    if (auto const signalNames = CloseSignals::getTakenNames(); !signalNames.empty()) {
+        printInfo("Send " + joinWithOr(signalNames) + " " + purpose);
+    }
 }
 
 void ConsoleOutput::printError(std::string const& text)

@@ -21,6 +21,9 @@ namespace ConsoleOutput
 
     // Each preceded by an empty line.
     void printInfo(std::string const& text);
+    // How a person or a script stops the run, followed by `purpose` ("to stop ..."): Q where the keys are read,
+    // else Ctrl+C where it reaches the program, else the close signals that it takes; nothing where none is.
+    void printStopHint(std::string const& purpose);
     void printError(std::string const& text);
     // Also logged, whether or not the console takes them.
     void reportInfo(std::string const& text);

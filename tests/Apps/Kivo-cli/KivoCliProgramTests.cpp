@@ -40,6 +40,7 @@
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/SerializerTestSupport.h"
 #include "ThreadStartRefusal.h"
+#include "TmpfsMount.h"
 
 // Runs the built kivo-cli as users do and checks its exit codes, messages and files.
 namespace
@@ -214,11 +215,12 @@ namespace
         return false;
     }
 
-    // kivo-cli on a pseudo-terminal of 100 x 30, as in an interactive shell.
+    // kivo-cli on a pseudo-terminal of 100 x 30, its controlling terminal, as in an interactive shell. The
+    // preparation runs in the child before the program starts.
     class TerminalSession
     {
     public:
-        TerminalSession(std::vector<std::string> const& arguments, fs::path const& workingFolder)
+        TerminalSession(std::vector<std::string> const& arguments, fs::path const& workingFolder, std::function<void()> const& prepareChild = {})
         {
             winsize size{30, 100, 0, 0};
             _pid = forkpty(&_terminal, nullptr, nullptr, &size);
@@ -228,6 +230,9 @@ namespace
             if (_pid == 0) {
                 resetCloseSignals();
                 unsetenv("NO_COLOR");
+                if (prepareChild) {
+                    prepareChild();
+                }
                 execKivoCli(arguments, workingFolder);
             }
         }
@@ -301,6 +306,9 @@ namespace
             _exitCode = waitForExitCode(_pid);
             return *_exitCode;
         }
+
+        // Types Ctrl+C once, which the terminal sends as SIGINT to its foreground job.
+        void pressCtrlC() { ASSERT_EQ(1, write(_terminal, "\x03", 1)); }
 
         // Stops the terminal's output as Ctrl+S does and waits until the program is held in a write to it.
         bool holdOutput(std::chrono::seconds wait)
@@ -706,6 +714,61 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
     EXPECT_EQ(StartTimestep + 1, written._timestep);
 }
 
+// A file system without a free byte is known before the run and refused as a read-only folder is; one with some
+// room that the output outgrows is known only as the output is written after the run.
+TEST_F(KivoCliProgramTests, anOutputOnAFullFileSystemIsRefusedBeforeTheRunAndOneThatItOutgrowsAfterIt)
+{
+    fs::copy_file(KIVO_DEMO_WORLD, _folder / "in.sim");
+    TmpfsMount fullMount(_folder / "full", 64 * 1024);
+    if (fullMount.getRefusal()) {
+        GTEST_SKIP() << "A full file system is a tmpfs of the test's own, which needs root: " << *fullMount.getRefusal();
+    }
+    fullMount.fillLeaving(0);
+    TmpfsMount smallMount(_folder / "small", 64 * 1024);
+    ASSERT_FALSE(smallMount.getRefusal()) << *smallMount.getRefusal();
+    smallMount.fillLeaving(4096);
+    ASSERT_GT(fs::file_size(_folder / "in.sim"), 4096u) << "the output must outgrow the room left";
+    struct Case
+    {
+        std::string folder;
+        std::vector<std::string> messages;
+    };
+    std::vector<Case> const cases = {
+        {"full",
+         {"The output file cannot be written, so the simulation was not started.",
+          "Could not save to 'full/out.sim': the folder 'full' takes no data: No space left on device"}},
+        {"small",
+         {"simulated: 5 time steps",
+          "Could not write to output files.",
+          "Could not save the simulation to 'small/out.sim': The file system of the folder 'small' ran out of room while the file was written, so "
+          "'small/out.sim' was left as it was."}},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.folder);
+        auto const output = testCase.folder + "/out.sim";
+
+        auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "in.sim", "-o", output, "-t", "5"}, _folder);
+
+        EXPECT_EQ(1, result.exitCode) << result.output;
+        size_t position = 0;
+        for (auto const& message : testCase.messages) {
+            position = result.output.find(message, position);
+            EXPECT_NE(std::string::npos, position) << message << " in this order in " << result.output;
+            if (position == std::string::npos) {
+                break;
+            }
+        }
+        if (testCase.folder == "full") {
+            EXPECT_EQ(std::string::npos, result.output.find("simulated:")) << result.output;
+        }
+        std::vector<std::string> files;
+        for (auto const& entry : fs::directory_iterator(_folder / testCase.folder)) {
+            files.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(std::vector<std::string>{"fill"}, files) << "neither the output nor a temporary file is left";
+    }
+}
+
 // The largest world under an address-space limit far below what it needs: the limit holds only in the child,
 // so the machine is not exhausted.
 TEST_F(KivoCliProgramTests, aWorldLargerThanTheMemoryEndsWithWhatRanShortAndExitCode1)
@@ -880,6 +943,105 @@ TEST_F(KivoCliProgramTests, qOnTheTerminalEndsARunWithoutLimitAndWritesTheOutput
     EXPECT_GT(readOutputWorld()._timestep, StartTimestep);
 }
 
+// Q is read only from a terminal on stdin that the program has in the foreground. Elsewhere the hint says what does
+// stop the program there, Ctrl+C where the terminal sends it to the program, else the close signals that it takes,
+// and that stops it and writes the output.
+TEST_F(KivoCliProgramTests, theHintOffersQOnlyWhereQIsReadAndElseWhatStopsTheProgramThere)
+{
+    writeInputWorld();
+    auto const port = [] {
+        auto reserved = reserveLoopbackPort();
+        close(reserved.socket);
+        return std::to_string(reserved.port);
+    }();
+    auto const stdinFromDevNull = [] { dup2(open("/dev/null", O_RDONLY), STDIN_FILENO); };
+    // As a service manager or cron starts it: no controlling terminal.
+    auto const withoutTerminal = [] { setsid(); };
+    auto const fromAPipeUnderNohup = [] {
+        setsid();
+        std::signal(SIGHUP, SIG_IGN);
+        std::array<int, 2> ends{};
+        if (pipe(ends.data()) != 0) {
+            _exit(127);
+        }
+        dup2(ends[0], STDIN_FILENO);
+    };
+    auto const run = std::vector<std::string>{"--no-count-as-active", "-i", "in.sim", "-o", "out.sim"};
+    auto const plainRun = std::vector<std::string>{"--plain", "--no-count-as-active", "-i", "in.sim", "-o", "out.sim"};
+    auto const mcp = std::vector<std::string>{"--no-count-as-active", "--mcp", "--mcp-port", port};
+    auto const mcpWithOutput = std::vector<std::string>{"--no-count-as-active", "--mcp", "--mcp-port", port, "-i", "in.sim", "-o", "out.sim"};
+    struct Case
+    {
+        std::string name;
+        std::vector<std::string> arguments;
+        bool onTerminal;
+        std::function<void()> prepareChild;
+        std::string hint;
+        int stopSignal;  // sent once the hint is shown; on a terminal, Ctrl+C is typed instead
+        bool writesOutput;
+    };
+    std::vector<Case> const cases = {
+        {"a terminal, stdin from /dev/null", run, true, stdinFromDevNull, "Press Ctrl+C to stop the simulation and write the output file.", SIGINT, true},
+        {"a terminal, stdin from /dev/null, --plain",
+         plainRun,
+         true,
+         stdinFromDevNull,
+         "Press Ctrl+C to stop the simulation and write the output file.",
+         SIGINT,
+         true},
+        {"MCP on a terminal, stdin from /dev/null", mcp, true, stdinFromDevNull, "Press Ctrl+C to stop the MCP server.", SIGINT, false},
+        {"no terminal, stdin from /dev/null",
+         plainRun,
+         false,
+         withoutTerminal,
+         "Send SIGTERM, SIGINT or SIGHUP to stop the simulation and write the output file.",
+         SIGTERM,
+         true},
+        {"no terminal, stdin from a pipe, SIGHUP ignored",
+         plainRun,
+         false,
+         fromAPipeUnderNohup,
+         "Send SIGTERM or SIGINT to stop the simulation and write the output file.",
+         SIGINT,
+         true},
+        {"MCP without a terminal",
+         mcpWithOutput,
+         false,
+         withoutTerminal,
+         "Send SIGTERM, SIGINT or SIGHUP to stop the MCP server and write the output file.",
+         SIGTERM,
+         true},
+    };
+    // Every hint ends so; the case then checks which it was.
+    auto const hintEnd = "to stop the ";
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::remove(_folder / "out.sim");
+        std::string output;
+        int exitCode = -1;
+        if (testCase.onTerminal) {
+            TerminalSession session(testCase.arguments, _folder, testCase.prepareChild);
+            ASSERT_TRUE(session.waitForText(hintEnd, std::chrono::seconds(60))) << session.getOutput();
+            session.pressCtrlC();
+            exitCode = session.waitForExit(std::chrono::seconds(60));
+            output = session.getOutput();
+        } else {
+            RedirectedSession session(testCase.arguments, _folder, testCase.prepareChild);
+            ASSERT_TRUE(session.waitForText(hintEnd, std::chrono::seconds(60))) << session.getOutput();
+            kill(session.getPid(), testCase.stopSignal);
+            auto status = session.waitForEnd(std::chrono::seconds(60));
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            output = session.getOutput();
+        }
+
+        EXPECT_EQ(0, exitCode) << output;
+        EXPECT_NE(std::string::npos, output.find(testCase.hint)) << output;
+        EXPECT_EQ(std::string::npos, output.find("Press Q")) << output;
+        EXPECT_NE(std::string::npos, output.find(testCase.stopSignal == SIGINT ? "Received SIGINT:" : "Received SIGTERM:")) << output;
+        EXPECT_EQ(testCase.writesOutput, fs::exists(_folder / "out.sim")) << output;
+    }
+}
+
 // A script, a service manager or a closed terminal ends kivo-cli with a signal: the first stops the run at the
 // next time step and writes the output, one right after it is the same request, and one more than a second later
 // ends the program at once and leaves the file that was there.
@@ -906,12 +1068,7 @@ TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhi
     std::vector<Way> const ways = {
         {"single run, output redirected", limited, false, "world: 60 x 60", 2, "of 100,000,000 time steps"},
         {"run without a limit, output redirected", unlimited, false, "world: 60 x 60", 0, " time steps ("},
-        {"--mcp -o, output redirected",
-         {"--mcp", "--mcp-port", port, "-i", "in.sim"},
-         false,
-         "Press Q to stop the MCP server",
-         0,
-         "the MCP server was stopped"},
+        {"--mcp -o, output redirected", {"--mcp", "--mcp-port", port, "-i", "in.sim"}, false, "to stop the MCP server", 0, "the MCP server was stopped"},
         {"batch run on a terminal", limited, true, "time step", 2, "of 100,000,000 time steps"},
         {"run without a limit on a terminal", unlimited, true, "time step", 0, "Received "},
     };
