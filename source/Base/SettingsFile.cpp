@@ -15,6 +15,7 @@
 #include <boost/json.hpp>
 
 #include "AtomicFileWriter.h"
+#include "FileSystemErrorText.h"
 #include "JsonTreeReader.h"
 #include "KivoException.h"
 #include "LoggingService.h"
@@ -121,7 +122,7 @@ namespace
         {};
         if (::stat(path.c_str(), &status) != 0) {
             if (errno != ENOENT && errno != ENOTDIR) {
-                throw KivoException("Could not open the settings file '" + path.string() + "': " + std::strerror(errno) + ".");
+                throw KivoException("Could not open the settings file '" + path.string() + "': " + FileSystemErrorText::describe(errno) + ".");
             }
             cachedStore = ParsedStore{.path = path};
             return cachedStore->object;
@@ -130,7 +131,7 @@ namespace
             return cachedStore->object;
         }
         if (::access(path.c_str(), R_OK) != 0) {
-            throw KivoException("Could not open the settings file '" + path.string() + "': " + std::strerror(errno) + ".");
+            throw KivoException("Could not open the settings file '" + path.string() + "': " + FileSystemErrorText::describe(errno) + ".");
         }
         boost::json::object object;
         try {
@@ -160,7 +161,7 @@ namespace
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) {
-            throw KivoException("Could not create the settings folder '" + path.parent_path().string() + "': " + error.message() + ".");
+            throw KivoException("Could not create the settings folder '" + path.parent_path().string() + "': " + FileSystemErrorText::describe(error) + ".");
         }
         // Written on every change, so not flushed to the disk as user files are. A link, as dotfile managers
         // make, stays and the file it names is replaced.

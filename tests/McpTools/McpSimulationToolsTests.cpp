@@ -206,6 +206,42 @@ TEST_F(McpSimulationToolsTests, aLoopOfSymbolicLinksIsRefusedInWordsByEverySaveT
     }
 }
 
+// The same holds for every tool that reads a file, and a file that is not there is told as missing.
+TEST_F(McpSimulationToolsTests, aLoopOfSymbolicLinksIsRefusedInWordsByEveryToolThatReadsAFile)
+{
+    struct Case
+    {
+        std::string tool;
+        std::string pathKey;
+        std::string name;
+    };
+    for (auto const& [tool, pathKey, name] : std::vector<Case>{
+             {"load_simulation", "file_path", "loop.sim"},
+             {"load_parameters", "file_path", "loop.settings.json"},
+             {"create_seed", "genome_file_path", "loop.genome"},
+             {"inject_genome", "genome_file_path", "loop.genome"},
+             {"save_genome", "genome_file_path", "loop.genome"},
+             {"create_pattern_from_image", "file_path", "loop.png"},
+         }) {
+        auto const path = file(name);
+        auto const other = file("other-" + name);
+        std::error_code error;
+        std::filesystem::create_symlink(other, path, error);
+        std::filesystem::create_symlink(path, other, error);
+        auto call = [&](std::string const& filePath) {
+            boost::json::object arguments{{pathKey, filePath}};
+            if (tool == "save_genome") {
+                arguments["file_path"] = file("saved.genome");
+            }
+            return callError(tool, arguments);
+        };
+        EXPECT_EQ("The file '" + path + "' could not be opened: it leads into a loop of symbolic links.", call(path)) << tool;
+        EXPECT_EQ("The file '" + path + "/inner' could not be opened: it leads into a loop of symbolic links.", call(path + "/inner")) << tool;
+        EXPECT_EQ("The file '" + file("missing-" + name) + "' does not exist.", call(file("missing-" + name))) << tool;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("saved.genome")));
+}
+
 TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)
 {
     callText("step_forward", {{"count", 7}});
@@ -410,9 +446,7 @@ TEST_F(McpSimulationToolsTests, seedsFromFilesThatAreNoGenomeAreRefused)
              {file("broken.genome"),
               "The genome file '" + file("broken.genome") + "' could not be read. Could not load the genome from '" + file("broken.genome")
                   + "': The compressed data is damaged (zstd: Data corruption detected)."},
-             {file("missing.genome"),
-              "The genome file '" + file("missing.genome") + "' could not be read. Could not load the genome from '" + file("missing.genome") + "': The file '"
-                  + file("missing.genome") + "' does not exist."},
+             {file("missing.genome"), "The file '" + file("missing.genome") + "' does not exist."},
              {file("folder.genome"),
               "The genome file '" + file("folder.genome") + "' could not be read. Could not load the genome from '" + file("folder.genome") + "': '"
                   + file("folder.genome") + "' is a folder, not a file."},

@@ -269,6 +269,36 @@ TEST_F(SerializerServiceTests, onlyRegularFilesAreOpenedByEveryReader)
         << SerializerService::getLastErrorMessage();
 }
 
+TEST_F(SerializerServiceTests, aLoopOfSymbolicLinksIsToldAsSuchByEveryReader)
+{
+    auto const loop = _folder.get() / "loop-a";
+    std::filesystem::create_symlink(_folder.get() / "loop-b", loop);
+    std::filesystem::create_symlink(loop, _folder.get() / "loop-b");
+    struct Reader
+    {
+        std::string failure;
+        std::function<bool(std::filesystem::path const&)> read;
+    };
+    SimulationDesc simulation;
+    GenomeDesc genome;
+    SimulationParameters parameters;
+    SimulationFileSummary summary;
+    for (auto const& [failure, read] : std::vector<Reader>{
+             {"Could not load the simulation from", [&](auto const& path) { return _serializer.deserializeSimulationFromFile(simulation, path); }},
+             {"Could not load the genome from", [&](auto const& path) { return _serializer.deserializeGenomeFromFile(genome, path); }},
+             {"Could not load the simulation parameters from",
+              [&](auto const& path) { return _serializer.deserializeSimulationParametersFromFile(parameters, path); }},
+             {"Could not read the summary of", [&](auto const& path) { return _serializer.deserializeSimulationSummaryFromFile(summary, path); }},
+         }) {
+        for (auto const& path : {loop, loop / "world.sim"}) {
+            EXPECT_FALSE(read(path)) << failure;
+            EXPECT_EQ(
+                failure + " '" + path.string() + "': The file '" + path.string() + "' could not be opened: it leads into a loop of symbolic links.",
+                SerializerService::getLastErrorMessage());
+        }
+    }
+}
+
 // Root reads any file, so the readers run as an unprivileged user in a child when the test runs as root.
 TEST_F(SerializerServiceTests, aFileWithoutReadPermissionIsRefusedWithTheSystemsReason)
 {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <ios>
 #include <new>
@@ -17,6 +16,7 @@
 #include "Base/AtomicFileWriter.h"
 #include "Base/AvailableMemory.h"
 #include "Base/Const.h"
+#include "Base/FileSystemErrorText.h"
 #include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
@@ -334,7 +334,7 @@ namespace
     void checkOpened(zstd::ifstream const& stream, std::filesystem::path const& path)
     {
         if (!stream) {
-            throw std::runtime_error("The file '" + toUtf8(path) + "' could not be opened: " + std::strerror(errno) + ".");
+            throw std::runtime_error("The file '" + toUtf8(path) + "' could not be opened: " + FileSystemErrorText::describe(errno) + ".");
         }
     }
 }
