@@ -33,7 +33,7 @@ namespace
     // Texts of the libraries underneath that tell a user nothing about the file.
     void expectNoLeakedInternals(std::string const& message)
     {
-        for (auto const& leaked : {"Failed to read", "std::", "iostream error", "Unknown type id", "unspecified file", "bad_alloc"}) {
+        for (auto const& leaked : {"Failed to read", "std::", "iostream error", "Unknown type id", "unspecified file", "bad_alloc", "zstd"}) {
             EXPECT_EQ(std::string::npos, message.find(leaked)) << message;
         }
     }
@@ -288,7 +288,7 @@ TEST_F(SerializerServiceTests, aLoopOfSymbolicLinksIsToldAsSuchByEveryReader)
              {"Could not load the genome from", [&](auto const& path) { return _serializer.deserializeGenomeFromFile(genome, path); }},
              {"Could not load the simulation parameters from",
               [&](auto const& path) { return _serializer.deserializeSimulationParametersFromFile(parameters, path); }},
-             {"Could not read the summary of", [&](auto const& path) { return _serializer.deserializeSimulationSummaryFromFile(summary, path); }},
+             {"Could not load the simulation from", [&](auto const& path) { return _serializer.deserializeSimulationSummaryFromFile(summary, path); }},
          }) {
         for (auto const& path : {loop, loop / "world.sim"}) {
             EXPECT_FALSE(read(path)) << failure;
@@ -296,6 +296,53 @@ TEST_F(SerializerServiceTests, aLoopOfSymbolicLinksIsToldAsSuchByEveryReader)
                 failure + " '" + path.string() + "': The file '" + path.string() + "' could not be opened: it leads into a loop of symbolic links.",
                 SerializerService::getLastErrorMessage());
         }
+    }
+}
+
+// Every reader names the file and says what it lacks in the program's words, never the decompressor's.
+TEST_F(SerializerServiceTests, dataThatIsNoFileOfThisProgramIsToldAsSuchByEveryReader)
+{
+    std::string randomBytes(4096, '\0');
+    for (size_t i = 0; i < randomBytes.size(); ++i) {
+        randomBytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+    }
+    struct Content
+    {
+        std::string name;
+        std::string bytes;
+        std::string simulationReason;
+        std::string genomeReason;
+    };
+    std::vector<Content> const contents = {
+        {"random bytes", randomBytes, "The file is not a kivo simulation file, or it is damaged.", "The file is not a kivo genome file, or it is damaged."},
+        {"text",
+         "root:x:0:0:root:/root:/bin/bash\n",
+         "The file is not a kivo simulation file, or it is damaged.",
+         "The file is not a kivo genome file, or it is damaged."},
+        {"garbage behind the start of a frame",
+         ZstdFrameMagic + "garbage garbage garbage",
+         "The compressed data is damaged.",
+         "The compressed data is damaged."},
+    };
+    SimulationDesc simulation;
+    GenomeDesc genome;
+    SimulationFileSummary summary;
+    for (auto const& [name, bytes, simulationReason, genomeReason] : contents) {
+        auto const path = _folder.get() / "file.sim";
+        writeFileBytes(path, bytes);
+        auto const file = "'" + path.string() + "'";
+
+        EXPECT_FALSE(_serializer.deserializeSimulationFromFile(simulation, path));
+        EXPECT_EQ("Could not load the simulation from " + file + ": " + simulationReason, SerializerService::getLastErrorMessage()) << name;
+        EXPECT_FALSE(_serializer.deserializeSimulationSummaryFromFile(summary, path));
+        EXPECT_EQ("Could not load the simulation from " + file + ": " + simulationReason, SerializerService::getLastErrorMessage()) << name;
+        EXPECT_FALSE(_serializer.deserializeGenomeFromFile(genome, path));
+        EXPECT_EQ("Could not load the genome from " + file + ": " + genomeReason, SerializerService::getLastErrorMessage()) << name;
+        EXPECT_EQ(genomeReason, SerializerService::getLastErrorReason()) << name;
+        EXPECT_FALSE(_serializer.deserializeSimulationFromString(simulation, bytes));
+        EXPECT_EQ("Could not deserialize the simulation: " + simulationReason, SerializerService::getLastErrorMessage()) << name;
+        EXPECT_FALSE(_serializer.deserializeGenomeFromString(genome, bytes));
+        EXPECT_EQ("Could not deserialize the genome: " + genomeReason, SerializerService::getLastErrorMessage()) << name;
     }
 }
 

@@ -44,6 +44,7 @@ namespace
     constexpr uint64_t MaxParametersFileBytes = 8 * cereal::MiB;
 
     thread_local std::string lastErrorMessage;
+    thread_local std::string lastErrorReason;
     thread_local bool lastFailureIsMemoryShortage = false;
     thread_local std::vector<std::string> lastLoadCorrections;
     thread_local std::vector<std::string> lastSaveCorrections;
@@ -85,6 +86,7 @@ namespace
     bool reportFailure(std::string const& what, Operation&& operation)
     {
         lastErrorMessage.clear();
+        lastErrorReason.clear();
         lastFailureIsMemoryShortage = false;
         lastLoadCorrections.clear();
         lastSaveCorrections.clear();
@@ -93,19 +95,20 @@ namespace
             return true;
         } catch (std::bad_alloc const&) {
             lastFailureIsMemoryShortage = true;
-            lastErrorMessage = what + ": there was not enough memory for the data.";
+            lastErrorReason = "there was not enough memory for the data.";
         } catch (cereal::Exception const& exception) {
             // The archive's own texts name its stream, not what happened to the data.
             std::string_view const text = exception.what();
-            lastErrorMessage = what + ": " + (text.starts_with("Failed to read ") ? std::string("The data ends early.") : std::string(text));
+            lastErrorReason = text.starts_with("Failed to read ") ? std::string("The data ends early.") : std::string(text);
         } catch (std::ios_base::failure const& exception) {
             // The stream's text names its own function; the system's reason is what the user can act on.
-            lastErrorMessage = what + ": The file could not be read (" + exception.code().message() + ").";
+            lastErrorReason = "The file could not be read (" + exception.code().message() + ").";
         } catch (std::exception const& exception) {
-            lastErrorMessage = what + ": " + exception.what();
+            lastErrorReason = exception.what();
         } catch (...) {
-            lastErrorMessage = what + ": unknown error";
+            lastErrorReason = "unknown error";
         }
+        lastErrorMessage = what + ": " + lastErrorReason;
         return false;
     }
 
@@ -229,6 +232,7 @@ namespace
     void readContainer(DecompressingStream& stream, TopRecord& topRecord, cereal::LoadLimits const& limits)
     {
         stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));
+        stream.expectContent(limits.file);
         cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
         auto const version = readVersion(archive);
@@ -464,12 +468,13 @@ bool SerializerService::deserializeSimulationParametersFromFile(SimulationParame
 
 bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const
 {
-    return reportFailure("Could not read the summary of '" + toUtf8(filename) + "'", [&] {
+    return reportFailure("Could not load the simulation from '" + toUtf8(filename) + "'", [&] {
         auto const& limits = cereal::SimulationLoadLimits;
         checkStoredFile(filename, limits);
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream, filename);
         stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));
+        stream.expectContent(limits.file);
         cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
         SimulationFileSummary result;
@@ -500,6 +505,11 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
 std::string SerializerService::getLastErrorMessage()
 {
     return lastErrorMessage;
+}
+
+std::string SerializerService::getLastErrorReason()
+{
+    return lastErrorReason;
 }
 
 bool SerializerService::isLastFailureMemoryShortage()

@@ -274,16 +274,17 @@ TEST_F(ServerRequestTest, unloadableDownloadsSayWhatIsWrongAndAreFetchedAnewNext
         std::string expectedError;
     };
     std::vector<Case> const cases = {
-        {"", "Failed to load the genome: the server sent an empty file."},
-        {"\r\n", "Failed to load the genome: the server sent an empty file."},
-        {"<html><body>502 Bad Gateway</body></html>", "Failed to load the genome: the server sent a web page instead of the file."},
-        {"not a genome", "Failed to load the genome: the downloaded file is damaged or of another program version (Could not deserialize the genome"},
+        {"", "Failed to load the genome 'g': the server sent an empty file."},
+        {"\r\n", "Failed to load the genome 'g': the server sent an empty file."},
+        {"<html><body>502 Bad Gateway</body></html>", "Failed to load the genome 'g': the server sent a web page instead of the file."},
+        {"not a genome", "Failed to load the genome 'g': The file is not a kivo genome file, or it is damaged."},
+        {std::string("\x28\xb5\x2f\xfd", 4) + "garbage garbage", "Failed to load the genome 'g': The compressed data is damaged."},
     };
     for (auto const& [body, expectedError] : cases) {
         auto resourceId = "damaged-" + std::to_string(body.size());
         _server.setReply("/downloadcontent", {.body = body});
         auto id = _persister->scheduleDownloadNetworkResource(sender(), {resourceId, "g", "1.0", 1, std::make_shared<DownloadCache>()});
-        EXPECT_TRUE(waitForError(id).starts_with(expectedError)) << body;
+        EXPECT_EQ(expectedError, waitForError(id)) << body;
 
         std::string genomeContent;
         ASSERT_TRUE(SerializerService::get().serializeGenomeToString(genomeContent, createGenome()));
@@ -297,7 +298,7 @@ TEST_F(ServerRequestTest, unloadableDownloadsSayWhatIsWrongAndAreFetchedAnewNext
     auto cache = std::make_shared<DownloadCache>();
     _server.setReply("/downloadcontent", {.body = "not a simulation"});
     auto id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
-    EXPECT_TRUE(waitForError(id).starts_with("Failed to load the simulation: the downloaded file is damaged"));
+    EXPECT_EQ("Failed to load the simulation 's': The file is not a kivo simulation file, or it is damaged.", waitForError(id));
     EXPECT_EQ(std::nullopt, cache->find("sim-2"));
 }
 
@@ -319,7 +320,7 @@ TEST_F(ServerRequestTest, downloadIsHeldOnceUpToItsReader)
 
         auto id = _persister->scheduleDownloadNetworkResource(sender(), {"large", "s", "1.0", 0, std::make_shared<DownloadCache>()});
 
-        EXPECT_TRUE(waitForError(id).starts_with("Failed to load the simulation: the downloaded file is damaged"));
+        EXPECT_EQ("Failed to load the simulation 's': The file is not a kivo simulation file, or it is damaged.", waitForError(id));
         EXPECT_LT(memory.getGrowth(), BodyBytes + Margin);
     }
 }
