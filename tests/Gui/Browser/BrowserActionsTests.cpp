@@ -3,6 +3,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "Persister/SerializerTestSupport.h"
+
 #include "BrowserServerReplies.h"
 #include "BrowserViewTest.h"
 
@@ -363,7 +365,7 @@ TEST_F(BrowserActionsTest, shareAndReplaceOpenTheSaveDialog)
     EXPECT_TRUE(drawnText().contains("Replace simulation")) << drawnText().describe();
 }
 
-TEST_F(BrowserActionsTest, downloadThatIsNoFileOfThisProgramShowsItsErrorAndKeepsTheCurrentSimulation)
+TEST_F(BrowserActionsTest, downloadThatDoesNotLoadShowsWhyAndKeepsTheCurrentSimulation)
 {
     TestGuiAreas::get().browserHandlers.onDownload = [](DownloadNetworkResourceRequestData const& request) {
         NetworkTransferController::get().onDownload(request);
@@ -372,13 +374,22 @@ TEST_F(BrowserActionsTest, downloadThatIsNoFileOfThisProgramShowsItsErrorAndKeep
     {
         WorkspaceId workspace;
         std::string resourceId;
+        std::string content;
         std::string expected;
     };
-    for (auto const& [workspace, resourceId, expected] : std::vector<Case>{
-             {CommunitySimulations, "18", "Failed to load the simulation 'walker': The file is not a kivo simulation file, or it is damaged."},
-             {CommunityGenomes, "20", "Failed to load the genome 'seed': The file is not a kivo genome file, or it is damaged."},
+    for (auto const& [workspace, resourceId, content, expected] : std::vector<Case>{
+             {CommunitySimulations,
+              "18",
+              "no file of kivo",
+              "Failed to load the simulation 'walker': The file is not a kivo simulation file, or it is damaged."},
+             {CommunityGenomes, "20", "no file of kivo", "Failed to load the genome 'seed': The file is not a kivo genome file, or it is damaged."},
+             {CommunitySimulations,
+              "18",
+              createSimulationWithDamagedParametersText(),
+              "Failed to load the simulation 'walker': The file could not be read. The text is no valid JSON: it holds bytes that are no UTF-8 text in line "
+              "5."},
          }) {
-        _environment._server.setReply("/downloadcontent", {.body = "no file of kivo"});
+        _environment._server.setReply("/downloadcontent", {.body = content});
         selectResource(workspace, resourceId);
         clickText("\xef\x81\xbc  Open");
         ASSERT_TRUE(runFramesUntil([] { return GenericMessageDialog::get().isOpen(); })) << resourceId;

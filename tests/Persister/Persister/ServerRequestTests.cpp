@@ -9,6 +9,7 @@
 #include "Base/LoggingService.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
+#include "Persister/SerializerTestSupport.h"
 
 #include "LogRecorder.h"
 #include "NetworkServiceTestAccess.h"
@@ -295,11 +296,18 @@ TEST_F(ServerRequestTest, unloadableDownloadsSayWhatIsWrongAndAreFetchedAnewNext
         EXPECT_EQ(1u, _server.getRequests("/downloadcontent").size());
     }
 
-    auto cache = std::make_shared<DownloadCache>();
-    _server.setReply("/downloadcontent", {.body = "not a simulation"});
-    auto id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
-    EXPECT_EQ("Failed to load the simulation 's': The file is not a kivo simulation file, or it is damaged.", waitForError(id));
-    EXPECT_EQ(std::nullopt, cache->find("sim-2"));
+    std::vector<Case> const simulationCases = {
+        {"not a simulation", "Failed to load the simulation 's': The file is not a kivo simulation file, or it is damaged."},
+        {createSimulationWithDamagedParametersText(),
+         "Failed to load the simulation 's': The file could not be read. The text is no valid JSON: it holds bytes that are no UTF-8 text in line 5."},
+    };
+    for (auto const& [body, expectedError] : simulationCases) {
+        auto cache = std::make_shared<DownloadCache>();
+        _server.setReply("/downloadcontent", {.body = body});
+        auto id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
+        EXPECT_EQ(expectedError, waitForError(id));
+        EXPECT_EQ(std::nullopt, cache->find("sim-2"));
+    }
 }
 
 // From the socket to the reader the content is held once: a copy for the reader's stream would double the
