@@ -17,6 +17,7 @@
 #include "AtomicFileWriter.h"
 #include "FileSystemErrorText.h"
 #include "JsonTreeReader.h"
+#include "JsonValueReader.h"
 #include "KivoException.h"
 #include "LoggingService.h"
 #include "RegularFile.h"
@@ -58,15 +59,11 @@ namespace
     {
         auto const text = RegularFile::read(path, SettingsBudget.maxBytes, SettingsBudget.subject);
         JsonTreeReader::checkStructure(text, SettingsBudget);
-        boost::system::error_code parseError;
         // A stored text that is not valid UTF-8 must not make the whole store unreadable.
         boost::json::parse_options options;
         options.allow_invalid_utf8 = true;
         options.max_depth = JsonTreeReader::MaxNestingDepth;
-        auto value = boost::json::parse(text, parseError, {}, options);
-        if (parseError) {
-            throw std::runtime_error(parseError.message());
-        }
+        auto value = JsonValueReader::read(text, options, "it");
         if (!value.is_object()) {
             throw std::runtime_error("it does not hold a JSON object");
         }
