@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include <charconv>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Base/FileSystemErrorText.h"
 #include "Base/KivoException.h"
 #include "Base/StringHelper.h"
 
@@ -23,7 +23,7 @@ namespace
 {
     std::string describeErrno()
     {
-        return std::strerror(errno);
+        return FileSystemErrorText::describe(errno);
     }
 
     // Links are counted as the system does, so a loop of links ends as it would for open().
@@ -175,12 +175,12 @@ namespace
                 throw KivoException(quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
             }
             if (followed == MaxLinksFollowed) {
-                throw KivoException("Could not save to " + quoted(filename) + ": " + std::strerror(ELOOP));
+                throw KivoException("Could not save to " + quoted(filename) + ": " + FileSystemErrorText::describe(ELOOP));
             }
             std::error_code error;
             auto const linked = std::filesystem::read_symlink(target, error);
             if (error) {
-                throw KivoException("Could not save to " + quoted(filename) + ": " + error.message());
+                throw KivoException("Could not save to " + quoted(filename) + ": " + FileSystemErrorText::describe(error));
             }
             target = linked.is_absolute() ? linked : target.parent_path() / linked;
         }
@@ -258,7 +258,7 @@ AtomicFileStream::AtomicFileStream(std::filesystem::path const& path, MissingFol
         std::error_code error;
         std::filesystem::create_directories(filename.parent_path(), error);
         if (error) {
-            throw KivoException("The folder " + quoted(filename.parent_path()) + " could not be created: " + error.message() + ".");
+            throw KivoException("The folder " + quoted(filename.parent_path()) + " could not be created: " + FileSystemErrorText::describe(error) + ".");
         }
     }
     removeStaleTemporaryFiles(filename.parent_path());

@@ -11,6 +11,19 @@ namespace
 {
     constexpr std::string_view Whitespace = " \t\r\n";
 
+    // The parser's texts of the grammar ("expected value") say what to mend; its texts of the encoding ("invalid
+    // code sequence", "stray low surrogate") are its own terms, told here as what the text holds.
+    std::string describeParserMessage(std::string const& message)
+    {
+        if (message == "invalid code sequence") {
+            return "it holds bytes that are no UTF-8 text";
+        }
+        if (message.find("surrogate") != std::string::npos) {
+            return "it holds a \\u escape that names no character";
+        }
+        return message;
+    }
+
     boost::property_tree::ptree parse(std::string_view text, std::string const& where)
     {
         std::istringstream stream{std::string(text)};
@@ -18,7 +31,8 @@ namespace
         try {
             boost::property_tree::read_json(stream, result);
         } catch (boost::property_tree::json_parser_error const& error) {
-            throw std::runtime_error("The text is no valid JSON: " + error.message() + " in line " + std::to_string(error.line()) + where + ".");
+            throw std::runtime_error(
+                "The text is no valid JSON: " + describeParserMessage(error.message()) + " in line " + std::to_string(error.line()) + where + ".");
         }
         return result;
     }

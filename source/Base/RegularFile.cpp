@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "FileSystemErrorText.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ namespace
         if (error == ENOENT || error == ENOTDIR) {
             throw std::runtime_error("The file " + quoted(path) + " does not exist.");
         }
-        throw std::runtime_error("The file " + quoted(path) + " could not be opened: " + std::strerror(error) + ".");
+        throw std::runtime_error("The file " + quoted(path) + " could not be opened: " + FileSystemErrorText::describe(error) + ".");
     }
 
     void checkType(std::filesystem::path const& path, struct stat const& status, std::string const& subject)
@@ -99,7 +100,7 @@ namespace
                 continue;
             }
             if (count < 0) {
-                throw std::runtime_error("The file " + quoted(path) + " could not be read: " + std::strerror(errno) + ".");
+                throw std::runtime_error("The file " + quoted(path) + " could not be read: " + FileSystemErrorText::describe(errno) + ".");
             }
             if (count == 0) {
                 break;

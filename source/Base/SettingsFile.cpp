@@ -15,7 +15,9 @@
 #include <boost/json.hpp>
 
 #include "AtomicFileWriter.h"
+#include "FileSystemErrorText.h"
 #include "JsonTreeReader.h"
+#include "JsonValueReader.h"
 #include "KivoException.h"
 #include "LoggingService.h"
 #include "RegularFile.h"
@@ -57,15 +59,11 @@ namespace
     {
         auto const text = RegularFile::read(path, SettingsBudget.maxBytes, SettingsBudget.subject);
         JsonTreeReader::checkStructure(text, SettingsBudget);
-        boost::system::error_code parseError;
         // A stored text that is not valid UTF-8 must not make the whole store unreadable.
         boost::json::parse_options options;
         options.allow_invalid_utf8 = true;
         options.max_depth = JsonTreeReader::MaxNestingDepth;
-        auto value = boost::json::parse(text, parseError, {}, options);
-        if (parseError) {
-            throw std::runtime_error(parseError.message());
-        }
+        auto value = JsonValueReader::read(text, options, "it");
         if (!value.is_object()) {
             throw std::runtime_error("it does not hold a JSON object");
         }
@@ -121,7 +119,7 @@ namespace
         {};
         if (::stat(path.c_str(), &status) != 0) {
             if (errno != ENOENT && errno != ENOTDIR) {
-                throw KivoException("Could not open the settings file '" + path.string() + "': " + std::strerror(errno) + ".");
+                throw KivoException("Could not open the settings file '" + path.string() + "': " + FileSystemErrorText::describe(errno) + ".");
             }
             cachedStore = ParsedStore{.path = path};
             return cachedStore->object;
@@ -130,7 +128,7 @@ namespace
             return cachedStore->object;
         }
         if (::access(path.c_str(), R_OK) != 0) {
-            throw KivoException("Could not open the settings file '" + path.string() + "': " + std::strerror(errno) + ".");
+            throw KivoException("Could not open the settings file '" + path.string() + "': " + FileSystemErrorText::describe(errno) + ".");
         }
         boost::json::object object;
         try {
@@ -160,7 +158,7 @@ namespace
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) {
-            throw KivoException("Could not create the settings folder '" + path.parent_path().string() + "': " + error.message() + ".");
+            throw KivoException("Could not create the settings folder '" + path.parent_path().string() + "': " + FileSystemErrorText::describe(error) + ".");
         }
         // Written on every change, so not flushed to the disk as user files are. A link, as dotfile managers
         // make, stays and the file it names is replaced.

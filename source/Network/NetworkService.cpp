@@ -8,7 +8,6 @@
 #include <string_view>
 #include <thread>
 
-#include <boost/json.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <httplib.h>
 
@@ -150,20 +149,9 @@ namespace
         return path.starts_with("/") ? path : "/" + path;
     }
 
-    // The property tree keeps every value as text, so "true" and 1 would pass for true there: the kind of the
-    // value is taken from the JSON itself.
     bool readJsonBoolean(std::string const& body, std::string const& key)
     {
-        auto reply = ServerJsonReply::parse(body);
-        auto const* object = reply.if_object();
-        auto const* value = object ? object->if_contains(key) : nullptr;
-        if (!value) {
-            throw std::runtime_error("the reply of the server has no \"" + key + "\"");
-        }
-        if (!value->is_bool()) {
-            throw std::runtime_error("\"" + key + "\" in the reply of the server is no JSON boolean: " + boost::json::serialize(*value).substr(0, 40));
-        }
-        return value->get_bool();
+        return ServerJsonReply::getBool(ServerJsonReply::parse(body), key);
     }
 
     std::string toHttpsUrl(std::string const& address)

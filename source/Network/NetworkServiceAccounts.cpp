@@ -8,6 +8,7 @@
 
 #include "NetworkNoReplyError.h"
 #include "NetworkRequestFunctions.h"
+#include "ServerJsonReply.h"
 #include "ServerReplyLimits.h"
 
 using namespace NetworkRequestFunctions;
@@ -72,8 +73,8 @@ NetworkOutcome NetworkService::login(int& errorCode, std::string const& userName
 
         // The whole reply is read before anything is stored: a reply that fails to read is no login.
         auto const outcome = readOutcome(result->body);
+        errorCode = ServerJsonReply::getInt(ServerJsonReply::parse(result->body), "errorCode");
         auto tree = JsonTreeReader::read(result->body, ServerReplyLimits::JsonReplyBudget);
-        errorCode = tree.get<int>("errorCode");
         if (outcome.isDone()) {
             _storageLimit = readStorageLimit(tree);
             {

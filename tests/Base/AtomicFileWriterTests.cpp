@@ -141,7 +141,7 @@ TEST(AtomicFileWriterTests, aSaveThroughASymbolicLinkReplacesTheFileItNamesAndKe
 
     fs::create_symlink("loop-b", links / "loop-a");
     fs::create_symlink("loop-a", links / "loop-b");
-    EXPECT_EQ("Could not save to '" + (links / "loop-a").string() + "': Too many levels of symbolic links", saveAndTakeError(links / "loop-a", "x"));
+    EXPECT_EQ("Could not save to '" + (links / "loop-a").string() + "': it leads into a loop of symbolic links", saveAndTakeError(links / "loop-a", "x"));
 }
 
 TEST(AtomicFileWriterTests, aNameAsLongAsTheFolderAllowsIsSaved)

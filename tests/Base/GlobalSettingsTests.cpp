@@ -257,6 +257,35 @@ TEST_F(GlobalSettingsTests, damagedFileGivesDefaultsIsKeptBesideAndTheNextWriteS
     }
 }
 
+// The message says where the text stops being JSON, not in the words of the JSON library ("syntax error").
+TEST_F(GlobalSettingsTests, theDamageIsToldWhereTheTextStopsBeingJson)
+{
+    struct Case
+    {
+        std::string text;
+        std::string reason;
+    };
+    for (auto const& [text, reason] : std::vector<Case>{
+             {"", "it is empty"},
+             {"{\"a\": 1,", "it ends before its JSON value does"},
+             {"{\"a\": 1} {\"b\": 2}", "it goes on after its JSON value at byte 9"},
+             {"{\"a\": tru}", "it is no valid JSON at byte 6"},
+             {"[1, 2]", "it does not hold a JSON object"},
+         }) {
+        std::filesystem::remove(settingsFile.string() + ".damaged");
+        writeFile(settingsFile, text);
+        recorder.messages.clear();
+
+        EXPECT_EQ(4, settings.getInt("a", 4));
+
+        ASSERT_EQ(1u, recorder.messages.size()) << text;
+        EXPECT_EQ(
+            "Could not read the settings file '" + settingsFile.string() + "': " + reason + ". It has been kept as '" + settingsFile.string()
+                + ".damaged' and the settings start from their defaults.",
+            recorder.messages[0].message);
+    }
+}
+
 // Each damage keeps its own file, so that the settings kept of an earlier damage are never lost, and the
 // message is told once to whoever shows it to the user.
 TEST_F(GlobalSettingsTests, everyDamagedFileIsKeptUnderANameOfItsOwnWithOneMessageEach)

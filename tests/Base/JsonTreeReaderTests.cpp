@@ -96,6 +96,31 @@ TEST(JsonTreeReaderTests, refusesTextsBeyondTheBudgetNamingTheLimit)
     EXPECT_NO_THROW(JsonTreeReader::read(manyValues.substr(0, manyValues.size() - 5) + "]", Budget));
 }
 
+// The parser names faults of the encoding in its own terms ("invalid code sequence"); the reader says what the text holds.
+TEST(JsonTreeReaderTests, faultsOfTheEncodingAreToldAsWhatTheTextHolds)
+{
+    struct Case
+    {
+        std::string text;
+        std::string error;
+    };
+    std::vector<Case> const cases = {
+        {"{\"a\":\n \"caf\xe9\"}", "The text is no valid JSON: it holds bytes that are no UTF-8 text in line 2."},
+        {"{\"\xff\": 1}", "The text is no valid JSON: it holds bytes that are no UTF-8 text in line 1."},
+        {R"({"a": "\udc00"})", "The text is no valid JSON: it holds a \\u escape that names no character in line 1."},
+        {R"({"a": "\ud800x"})", "The text is no valid JSON: it holds a \\u escape that names no character in line 1."},
+        {R"({"a": "\ud800\u0041"})", "The text is no valid JSON: it holds a \\u escape that names no character in line 1."},
+    };
+    for (auto const& [text, error] : cases) {
+        try {
+            JsonTreeReader::read(text, Budget);
+            ADD_FAILURE() << text << ": accepted";
+        } catch (std::runtime_error const& exception) {
+            EXPECT_EQ(error, exception.what()) << text;
+        }
+    }
+}
+
 TEST(JsonTreeReaderTests, arraysAreReadElementByElement)
 {
     struct Case

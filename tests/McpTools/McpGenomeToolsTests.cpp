@@ -467,8 +467,7 @@ TEST_F(McpGenomeToolsTest, saveGenomeWritesFilesOnlyWhereAllowed)
          "Give exactly one of 'genome', 'genome_file_path' and 'genome_of_object_id'."},
         {"save_genome",
          R"({"file_path": ")" + (folder / "b.genome").string() + R"(", "genome_file_path": ")" + (folder / "missing.genome").string() + "\"}",
-         "The genome file '" + (folder / "missing.genome").string() + "' could not be read. Could not load the genome from '"
-             + (folder / "missing.genome").string() + "': The file '" + (folder / "missing.genome").string() + "' does not exist."},
+         "The file '" + (folder / "missing.genome").string() + "' does not exist."},
         {"save_genome",
          R"({"file_path": ")" + (folder / "c.genome").string() + R"(", "genome": {"frontAngle": 1e39}})",
          "'frontAngle' must be at most the largest float, 3.4028235e+38."},

@@ -267,9 +267,7 @@ TEST_F(McpParameterToolsTests, parameterFilesAreSavedAndLoaded)
 
     callText("reset_parameters");
     auto missing = (folder / "missing.settings.json").string();
-    EXPECT_EQ(
-        "Could not load the simulation parameters from '" + missing + "': The file '" + missing + "' does not exist.",
-        callError("load_parameters", {{"file_path", missing}}));
+    EXPECT_EQ("The file '" + missing + "' does not exist.", callError("load_parameters", {{"file_path", missing}}));
     EXPECT_EQ(
         "'file_path' must be an absolute path, but 'test.settings.json' is relative.", callError("load_parameters", {{"file_path", "test.settings.json"}}));
     EXPECT_EQ(

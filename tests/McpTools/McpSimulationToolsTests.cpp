@@ -206,6 +206,42 @@ TEST_F(McpSimulationToolsTests, aLoopOfSymbolicLinksIsRefusedInWordsByEverySaveT
     }
 }
 
+// The same holds for every tool that reads a file, and a file that is not there is told as missing.
+TEST_F(McpSimulationToolsTests, aLoopOfSymbolicLinksIsRefusedInWordsByEveryToolThatReadsAFile)
+{
+    struct Case
+    {
+        std::string tool;
+        std::string pathKey;
+        std::string name;
+    };
+    for (auto const& [tool, pathKey, name] : std::vector<Case>{
+             {"load_simulation", "file_path", "loop.sim"},
+             {"load_parameters", "file_path", "loop.settings.json"},
+             {"create_seed", "genome_file_path", "loop.genome"},
+             {"inject_genome", "genome_file_path", "loop.genome"},
+             {"save_genome", "genome_file_path", "loop.genome"},
+             {"create_pattern_from_image", "file_path", "loop.png"},
+         }) {
+        auto const path = file(name);
+        auto const other = file("other-" + name);
+        std::error_code error;
+        std::filesystem::create_symlink(other, path, error);
+        std::filesystem::create_symlink(path, other, error);
+        auto call = [&](std::string const& filePath) {
+            boost::json::object arguments{{pathKey, filePath}};
+            if (tool == "save_genome") {
+                arguments["file_path"] = file("saved.genome");
+            }
+            return callError(tool, arguments);
+        };
+        EXPECT_EQ("The file '" + path + "' could not be opened: it leads into a loop of symbolic links.", call(path)) << tool;
+        EXPECT_EQ("The file '" + path + "/inner' could not be opened: it leads into a loop of symbolic links.", call(path + "/inner")) << tool;
+        EXPECT_EQ("The file '" + file("missing-" + name) + "' does not exist.", call(file("missing-" + name))) << tool;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("saved.genome")));
+}
+
 TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)
 {
     callText("step_forward", {{"count", 7}});
@@ -342,6 +378,7 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
     ASSERT_TRUE(SerializerService::get().serializeGenomeToFile(file("creature.genome"), genome));
     std::filesystem::copy_file(file("creature.genome"), file("creature.sim"));
     std::ofstream(file("passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
+    std::ofstream(file("random.sim")) << "\x9d\x01\xfe\x42\x00\x17\xc3\x88";
     std::ofstream(file("empty.sim"));
     std::ofstream(file("zstd-start.sim")) << "\x28\xb5\x2f\xfd garbage";
     std::filesystem::create_directories(file("folder.sim"));
@@ -354,23 +391,23 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
         std::string expected;
     };
     auto notASimulation = [&](std::string const& name, std::string const& reason) {
-        return "The file '" + file(name) + "' is not a simulation file. Could not read the summary of '" + file(name) + "': " + reason
-            + " The current simulation is unchanged.";
+        return "Could not load the simulation from '" + file(name) + "': " + reason + " The current simulation is unchanged.";
     };
     for (auto const& [path, expected] : std::vector<Case>{
              {file("missing.sim"), "The file '" + file("missing.sim") + "' does not exist."},
              {file("creature.genome"), notASimulation("creature.genome", "The file holds no simulation.")},
              {file("creature.sim"), notASimulation("creature.sim", "The file holds no simulation.")},
-             {file("passwd"), notASimulation("passwd", "The data is not in the compressed form of kivo files (zstd: Unknown frame descriptor).")},
+             {file("passwd"), notASimulation("passwd", "The file is not a kivo simulation file, or it is damaged.")},
+             {file("random.sim"), notASimulation("random.sim", "The file is not a kivo simulation file, or it is damaged.")},
              {file("empty.sim"), notASimulation("empty.sim", "The data ends early.")},
-             {file("zstd-start.sim"), notASimulation("zstd-start.sim", "The compressed data is damaged (zstd: Data corruption detected).")},
+             {file("zstd-start.sim"), notASimulation("zstd-start.sim", "The compressed data is damaged.")},
              {file("loop-a.sim"), "The file '" + file("loop-a.sim") + "' could not be opened: it leads into a loop of symbolic links."},
              {file("loop-a.sim") + "/world.sim",
               "The file '" + file("loop-a.sim") + "/world.sim' could not be opened: it leads into a loop of symbolic links."},
              // A regular file whose reading fails.
              {"/proc/self/mem",
-              "The file '/proc/self/mem' is not a simulation file. Could not read the summary of '/proc/self/mem': The file could not be read "
-              "(Input/output error). The current simulation is unchanged."},
+              "Could not load the simulation from '/proc/self/mem': The file could not be read (Input/output error). The current simulation is "
+              "unchanged."},
          }) {
         EXPECT_EQ(expected, callError("load_simulation", {{"file_path", path}})) << path;
         EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize()) << path;
@@ -396,6 +433,7 @@ TEST_F(McpSimulationToolsTests, seedsFromFilesThatAreNoGenomeAreRefused)
 {
     callText("save_simulation", {{"file_path", file("world.sim")}});
     std::ofstream(file("passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
+    std::ofstream(file("random.genome")) << "\x9d\x01\xfe\x42\x00\x17\xc3\x88";
     std::ofstream(file("broken.genome")) << "\x28\xb5\x2f\xfd garbage";
     std::filesystem::create_directories(file("folder.genome"));
     ASSERT_EQ(0, ::mkfifo(file("pipe.genome").c_str(), 0600));
@@ -405,20 +443,16 @@ TEST_F(McpSimulationToolsTests, seedsFromFilesThatAreNoGenomeAreRefused)
         std::string expected;
     };
     for (auto const& [path, expected] : std::vector<Case>{
-             {file("passwd"), "The file '" + file("passwd") + "' is not a genome file."},
+             {file("passwd"), "Could not load the genome from '" + file("passwd") + "': The file is not a kivo genome file, or it is damaged."},
+             {file("random.genome"), "Could not load the genome from '" + file("random.genome") + "': The file is not a kivo genome file, or it is damaged."},
              {file("world.sim"), "The file '" + file("world.sim") + "' is a simulation file, not a genome file."},
-             {file("broken.genome"),
-              "The genome file '" + file("broken.genome") + "' could not be read. Could not load the genome from '" + file("broken.genome")
-                  + "': The compressed data is damaged (zstd: Data corruption detected)."},
-             {file("missing.genome"),
-              "The genome file '" + file("missing.genome") + "' could not be read. Could not load the genome from '" + file("missing.genome") + "': The file '"
-                  + file("missing.genome") + "' does not exist."},
+             {file("broken.genome"), "Could not load the genome from '" + file("broken.genome") + "': The compressed data is damaged."},
+             {file("missing.genome"), "The file '" + file("missing.genome") + "' does not exist."},
              {file("folder.genome"),
-              "The genome file '" + file("folder.genome") + "' could not be read. Could not load the genome from '" + file("folder.genome") + "': '"
-                  + file("folder.genome") + "' is a folder, not a file."},
+              "Could not load the genome from '" + file("folder.genome") + "': '" + file("folder.genome") + "' is a folder, not a file."},
              {file("pipe.genome"),
-              "The genome file '" + file("pipe.genome") + "' could not be read. Could not load the genome from '" + file("pipe.genome") + "': '"
-                  + file("pipe.genome") + "' is not a regular file (a device, pipe or socket cannot be read as a genome file)."},
+              "Could not load the genome from '" + file("pipe.genome") + "': '" + file("pipe.genome")
+                  + "' is not a regular file (a device, pipe or socket cannot be read as a genome file)."},
          }) {
         EXPECT_EQ(expected, callError("create_seed", {{"x", 5}, {"y", 5}, {"genome_file_path", path}})) << path;
     }

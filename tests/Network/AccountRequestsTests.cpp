@@ -128,32 +128,42 @@ TEST_F(AccountRequestsTest, loginReadsStorageLimitOnlyWhenPositiveAndUnsigned)
     EXPECT_EQ(std::nullopt, service().getStorageLimit());
 }
 
-TEST_F(AccountRequestsTest, failedLoginsReportTheirErrorCode)
+// The log says what was wrong with the reply in the program's words, never in those of the JSON libraries.
+TEST_F(AccountRequestsTest, failedLoginsReportTheirErrorCodeAndLogWhatTheReplyLacks)
 {
     struct Case
     {
         std::string body;
         int errorCode;
-        bool loggedInAfterwards;
+        std::string loggedReason;  // empty: the server's refusal, which is no failure of the request
     };
     std::vector<Case> cases = {
-        {R"({"result": false, "errorCode": 0})", 0, false},
-        {R"({"result": false, "errorCode": 3})", 3, false},
-        {R"({"result": true})", 1, false},
-        {R"({"result": "true", "errorCode": 0})", 1, false},
-        {R"({"result": 1, "errorCode": 0})", 1, false},
-        {R"({"errorCode": 0})", 1, false},
-        {"<html>Bad Gateway</html>", 1, false},
+        {R"({"result": false, "errorCode": 0})", 0, ""},
+        {R"({"result": false, "errorCode": 3})", 3, ""},
+        {R"({"result": true})", 1, "the reply of the server has no \"errorCode\""},
+        {R"({"result": true, "errorCode": "3"})", 1, "\"errorCode\" in the reply of the server is no whole number of its range: \"3\""},
+        {R"({"result": true, "errorCode": 4294967296})", 1, "\"errorCode\" in the reply of the server is no whole number of its range: 4294967296"},
+        {R"({"result": "true", "errorCode": 0})", 1, "\"result\" in the reply of the server is no JSON boolean: \"true\""},
+        {R"({"result": 1, "errorCode": 0})", 1, "\"result\" in the reply of the server is no JSON boolean: 1"},
+        {R"({"errorCode": 0})", 1, "the reply of the server has no \"result\""},
+        {"Welcome!", 1, "the reply of the server is no valid JSON at byte 0"},
+        {R"({"result": true, "errorCode": 0} {})", 1, "the reply of the server goes on after its JSON value at byte 33"},
+        {R"({"result": true, "errorCode": )", 1, "the reply of the server ends before its JSON value does"},
+        {"", 1, "the reply of the server is empty"},
+        {"<html>Bad Gateway</html>", 1, "the server answered /login with HTTP status 502: <html>Bad Gateway</html>"},
     };
-    for (auto const& [body, expectedErrorCode, loggedInAfterwards] : cases) {
+    for (auto const& [body, expectedErrorCode, loggedReason] : cases) {
         service().logout();
         _server.setReply("/login", {.status = body.starts_with("<") ? 502 : 200, .body = body});
+        _logs.clear();
         int errorCode = -1;
 
         EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
 
         EXPECT_EQ(expectedErrorCode, errorCode) << body;
-        EXPECT_EQ(loggedInAfterwards, service().isLoggedIn()) << body;
+        EXPECT_FALSE(service().isLoggedIn()) << body;
+        auto const failureLog = "network: the request to " + _server.getAddress() + " failed: " + loggedReason;
+        EXPECT_EQ(!loggedReason.empty(), _logs.contains(failureLog)) << body << "\n" << ::testing::PrintToString(_logs.getMessages());
     }
 }
 

@@ -33,7 +33,7 @@ namespace
     // Texts of the libraries underneath that tell a user nothing about the file.
     void expectNoLeakedInternals(std::string const& message)
     {
-        for (auto const& leaked : {"Failed to read", "std::", "iostream error", "Unknown type id", "unspecified file", "bad_alloc"}) {
+        for (auto const& leaked : {"Failed to read", "std::", "iostream error", "Unknown type id", "unspecified file", "bad_alloc", "zstd"}) {
             EXPECT_EQ(std::string::npos, message.find(leaked)) << message;
         }
     }
@@ -267,6 +267,83 @@ TEST_F(SerializerServiceTests, onlyRegularFilesAreOpenedByEveryReader)
     EXPECT_FALSE(_serializer.deserializeSimulationParametersFromFile(parameters, large));
     EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("more than the limit of 8 MiB for a parameters file"))
         << SerializerService::getLastErrorMessage();
+}
+
+TEST_F(SerializerServiceTests, aLoopOfSymbolicLinksIsToldAsSuchByEveryReader)
+{
+    auto const loop = _folder.get() / "loop-a";
+    std::filesystem::create_symlink(_folder.get() / "loop-b", loop);
+    std::filesystem::create_symlink(loop, _folder.get() / "loop-b");
+    struct Reader
+    {
+        std::string failure;
+        std::function<bool(std::filesystem::path const&)> read;
+    };
+    SimulationDesc simulation;
+    GenomeDesc genome;
+    SimulationParameters parameters;
+    SimulationFileSummary summary;
+    for (auto const& [failure, read] : std::vector<Reader>{
+             {"Could not load the simulation from", [&](auto const& path) { return _serializer.deserializeSimulationFromFile(simulation, path); }},
+             {"Could not load the genome from", [&](auto const& path) { return _serializer.deserializeGenomeFromFile(genome, path); }},
+             {"Could not load the simulation parameters from",
+              [&](auto const& path) { return _serializer.deserializeSimulationParametersFromFile(parameters, path); }},
+             {"Could not load the simulation from", [&](auto const& path) { return _serializer.deserializeSimulationSummaryFromFile(summary, path); }},
+         }) {
+        for (auto const& path : {loop, loop / "world.sim"}) {
+            EXPECT_FALSE(read(path)) << failure;
+            EXPECT_EQ(
+                failure + " '" + path.string() + "': The file '" + path.string() + "' could not be opened: it leads into a loop of symbolic links.",
+                SerializerService::getLastErrorMessage());
+        }
+    }
+}
+
+// Every reader names the file and says what it lacks in the program's words, never the decompressor's.
+TEST_F(SerializerServiceTests, dataThatIsNoFileOfThisProgramIsToldAsSuchByEveryReader)
+{
+    std::string randomBytes(4096, '\0');
+    for (size_t i = 0; i < randomBytes.size(); ++i) {
+        randomBytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+    }
+    struct Content
+    {
+        std::string name;
+        std::string bytes;
+        std::string simulationReason;
+        std::string genomeReason;
+    };
+    std::vector<Content> const contents = {
+        {"random bytes", randomBytes, "The file is not a kivo simulation file, or it is damaged.", "The file is not a kivo genome file, or it is damaged."},
+        {"text",
+         "root:x:0:0:root:/root:/bin/bash\n",
+         "The file is not a kivo simulation file, or it is damaged.",
+         "The file is not a kivo genome file, or it is damaged."},
+        {"garbage behind the start of a frame",
+         ZstdFrameMagic + "garbage garbage garbage",
+         "The compressed data is damaged.",
+         "The compressed data is damaged."},
+    };
+    SimulationDesc simulation;
+    GenomeDesc genome;
+    SimulationFileSummary summary;
+    for (auto const& [name, bytes, simulationReason, genomeReason] : contents) {
+        auto const path = _folder.get() / "file.sim";
+        writeFileBytes(path, bytes);
+        auto const file = "'" + path.string() + "'";
+
+        EXPECT_FALSE(_serializer.deserializeSimulationFromFile(simulation, path));
+        EXPECT_EQ("Could not load the simulation from " + file + ": " + simulationReason, SerializerService::getLastErrorMessage()) << name;
+        EXPECT_FALSE(_serializer.deserializeSimulationSummaryFromFile(summary, path));
+        EXPECT_EQ("Could not load the simulation from " + file + ": " + simulationReason, SerializerService::getLastErrorMessage()) << name;
+        EXPECT_FALSE(_serializer.deserializeGenomeFromFile(genome, path));
+        EXPECT_EQ("Could not load the genome from " + file + ": " + genomeReason, SerializerService::getLastErrorMessage()) << name;
+        EXPECT_EQ(genomeReason, SerializerService::getLastErrorReason()) << name;
+        EXPECT_FALSE(_serializer.deserializeSimulationFromString(simulation, bytes));
+        EXPECT_EQ("Could not deserialize the simulation: " + simulationReason, SerializerService::getLastErrorMessage()) << name;
+        EXPECT_FALSE(_serializer.deserializeGenomeFromString(genome, bytes));
+        EXPECT_EQ("Could not deserialize the genome: " + genomeReason, SerializerService::getLastErrorMessage()) << name;
+    }
 }
 
 // Root reads any file, so the readers run as an unprivileged user in a child when the test runs as root.

@@ -109,3 +109,17 @@ inline std::string createContainerWithRawTopRecord(std::string const& rawScope)
     }
     return target.str();
 }
+
+// A simulation file whose parameters text holds a byte that belongs to no UTF-8 character, as a download
+// damaged on its way may.
+inline std::string createSimulationWithDamagedParametersText()
+{
+    auto data = decompress(createSimulationFileAsHeld(SimulationDesc()));
+    data[data.find("Simulation parameters")] = '\xff';
+    std::ostringstream target(std::ios::binary);
+    {
+        zstd::ostream stream(target, 3, 0);
+        stream.write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    return target.str();
+}

@@ -1,5 +1,7 @@
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <zstd.h>
@@ -86,13 +88,44 @@ TEST(ZstdStreamsTests, truncatedStreamYieldsThePrefixThenEnd)
     EXPECT_EQ(data.substr(0, prefix.size()), prefix);
 }
 
-TEST(ZstdStreamsTests, bytesThatAreNotZstdThrowSayingSo)
+// Only bytes that begin as no frame may be a file of another kind; the reader names what it expected.
+TEST(ZstdStreamsTests, failuresSayWhatTheyMeanForTheFileInWordsWithoutTheLibrarysNames)
 {
-    try {
-        decompressAll("this is not a zstd stream at all");
-        FAIL() << "expected zstd::Exception";
-    } catch (zstd::Exception const& exception) {
-        EXPECT_STREQ("The data is not in the compressed form of kivo files (zstd: Unknown frame descriptor).", exception.what());
+    std::ostringstream target(std::ios::binary);
+    {
+        zstd::ostream stream(target, 3, 0);
+        stream << "the content of a file";
+    }
+    auto const frame = target.str();
+    auto withDamagedChecksum = frame;
+    withDamagedChecksum.back() = static_cast<char>(withDamagedChecksum.back() ^ 1);
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+        std::string expectedContent;
+        std::string expected;
+    };
+    for (auto const& [name, bytes, expectedContent, expected] : std::vector<Case>{
+             {"no frame", "this is not a zstd stream at all", "", "The file is not a kivo file, or it is damaged."},
+             {"no frame for a reader that names its content",
+              "this is not a zstd stream at all",
+              "a kivo genome file",
+              "The file is not a kivo genome file, or it is damaged."},
+             {"garbage after a frame", frame + "garbage", "a kivo genome file", "The compressed data is damaged."},
+             {"damaged checksum", withDamagedChecksum, "a kivo genome file", "The compressed data is damaged: its checksum does not match."},
+         }) {
+        std::istringstream source(bytes, std::ios::binary);
+        zstd::istream stream(source);
+        if (!expectedContent.empty()) {
+            stream.expectContent(expectedContent);
+        }
+        try {
+            std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+            ADD_FAILURE() << name << ": expected zstd::Exception";
+        } catch (zstd::Exception const& exception) {
+            EXPECT_EQ(expected, exception.what()) << name;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Base/Const.h"
 #include "Base/CrashLogger.h"
 #include "Base/FileLogger.h"
+#include "Base/FileSystemErrorText.h"
 #include "Base/GlobalSettings.h"
 #include "Base/KernelProfiler.h"
 #include "Base/KernelTracer.h"
@@ -61,7 +62,7 @@ namespace
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            throw KivoException("Could not create the data folder '" + folder.string() + "': " + error.message() + ".");
+            throw KivoException("Could not create the data folder '" + folder.string() + "': " + FileSystemErrorText::describe(error) + ".");
         }
         return Resources::getUserLogFile();
     }

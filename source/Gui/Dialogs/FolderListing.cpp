@@ -4,6 +4,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "Base/FileSystemErrorText.h"
+
 namespace
 {
     bool lessIgnoringCase(std::string const& a, std::string const& b)
@@ -19,7 +21,7 @@ FolderListing FolderListing::read(std::filesystem::path const& folder, std::opti
     std::error_code error;
     std::filesystem::directory_iterator iterator(folder, std::filesystem::directory_options::skip_permission_denied, error);
     if (error) {
-        result.error = "The folder " + folder.string() + " could not be read: " + error.message() + ".";
+        result.error = "The folder " + folder.string() + " could not be read: " + FileSystemErrorText::describe(error) + ".";
         return result;
     }
     for (auto end = std::filesystem::directory_iterator(); iterator != end; iterator.increment(error)) {

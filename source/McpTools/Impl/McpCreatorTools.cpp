@@ -13,6 +13,7 @@
 #include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/PolygonLattice.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpFilePaths.h"
 #include "McpLongWork.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
@@ -442,6 +443,9 @@ void McpCreatorTools::createPatternFromImage(boost::json::object const& argument
     auto pathText = McpArguments::getString(arguments, "file_path");
     auto path = McpArguments::getFilePath(arguments, "file_path");
     auto center = readCenter(arguments);
+    if (!isExistingPath(path, pathText)) {
+        throw std::invalid_argument("The file '" + pathText + "' does not exist.");
+    }
     try {
         RegularFile::check(path, ImageLoaderService::MaxFileBytes, "an image");
     } catch (std::runtime_error const& error) {

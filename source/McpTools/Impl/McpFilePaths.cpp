@@ -3,22 +3,14 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "Base/FileSystemErrorText.h"
+
 namespace
 {
     std::string toText(std::filesystem::path const& path)
     {
         auto text = path.u8string();
         return {text.begin(), text.end()};
-    }
-
-    // The system's own text of a loop ("Too many levels of symbolic links") names no loop to a reader who did not
-    // make one.
-    std::string describeFailure(std::error_code const& errorCode)
-    {
-        if (errorCode == std::errc::too_many_symbolic_link_levels) {
-            return "it leads into a loop of symbolic links";
-        }
-        return errorCode.message();
     }
 
     bool isMissing(std::error_code const& errorCode)
@@ -34,7 +26,7 @@ void requireExistingFolder(std::filesystem::path const& file)
     std::error_code errorCode;
     if (!std::filesystem::is_directory(folder, errorCode)) {
         if (!isMissing(errorCode)) {
-            throw std::invalid_argument("The folder '" + toText(folder) + "' cannot be used: " + describeFailure(errorCode) + ".");
+            throw std::invalid_argument("The folder '" + toText(folder) + "' cannot be used: " + FileSystemErrorText::describe(errorCode) + ".");
         }
         throw std::invalid_argument("The folder '" + toText(folder) + "' does not exist.");
     }
@@ -45,7 +37,7 @@ bool isExistingPath(std::filesystem::path const& path, std::string const& text)
     std::error_code errorCode;
     auto result = std::filesystem::exists(path, errorCode);
     if (!isMissing(errorCode)) {
-        throw std::invalid_argument("The file '" + text + "' could not be opened: " + describeFailure(errorCode) + ".");
+        throw std::invalid_argument("The file '" + text + "' could not be opened: " + FileSystemErrorText::describe(errorCode) + ".");
     }
     return result;
 }

@@ -128,6 +128,9 @@ McpGenomeTools::CorrectedGenome McpGenomeTools::readGenomeFromArguments(boost::j
     } else if (arguments.contains("genome_file_path")) {
         auto text = McpArguments::getString(arguments, "genome_file_path");
         auto path = McpArguments::getFilePath(arguments, "genome_file_path");
+        if (!isExistingPath(path, text)) {
+            throw std::invalid_argument("The file '" + text + "' does not exist.");
+        }
         if (!SerializerService::get().deserializeGenomeFromFile(given, path)) {
             throw std::invalid_argument(describeUnreadableGenomeFile(path, text));
         }

@@ -261,6 +261,9 @@ McpToolResult McpParameterTools::loadParameters(boost::json::object const& argum
 {
     auto pathText = McpArguments::getString(arguments, "file_path");
     auto path = McpArguments::getFilePath(arguments, "file_path");
+    if (!isExistingPath(path, pathText)) {
+        fail("The file '" + pathText + "' does not exist.");
+    }
 
     SimulationParameters parameters;
     if (!SerializerService::get().deserializeSimulationParametersFromFile(parameters, path)) {

@@ -200,7 +200,7 @@ void McpSimulationTools::loadSimulation(boost::json::object const& arguments, Mc
     if (!isExistingPath(path, text)) {
         throw std::invalid_argument("The file '" + text + "' does not exist.");
     }
-    requireSimulationFile(path, text);
+    requireSimulationFile(path);
     _loadTask.executeWithLaterReply(
         [path](SenderId const& senderId) {
             return getPersisterFacade()->scheduleReadSimulation(

@@ -25,6 +25,7 @@ namespace cereal
     {
         char const* subject;  // "a simulation", "a genome"
         uint64_t maxDataBytes;
+        char const* file;  // "a kivo simulation file", for data that turns out to be none
 
         // The memory budget: what a load of the largest data may take at the reader's charge.
         constexpr uint64_t getMaxDescriptionBytes() const { return DescriptionBytesWithoutData + DescriptionBytesPerDataByte * maxDataBytes; }
@@ -32,8 +33,8 @@ namespace cereal
 
     // About 2.8 million connected solids (378 bytes each) fit into the data limit of a simulation; on a machine of
     // 24 GiB the engine runs out of memory before it holds three million.
-    inline constexpr LoadLimits SimulationLoadLimits{"a simulation", 1024 * MiB};
-    inline constexpr LoadLimits GenomeLoadLimits{"a genome", 64 * MiB};
+    inline constexpr LoadLimits SimulationLoadLimits{"a simulation", 1024 * MiB, "a kivo simulation file"};
+    inline constexpr LoadLimits GenomeLoadLimits{"a genome", 64 * MiB, "a kivo genome file"};
 
     // Throws, saying how much and why, when data of dataBytes is more than a reader takes: nothing is written then.
     void checkWrittenDataFits(LoadLimits const& limits, uint64_t dataBytes);

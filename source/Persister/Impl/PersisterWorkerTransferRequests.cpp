@@ -51,18 +51,19 @@ namespace
     }
 
     // What the server sent instead of a file, in the words a user can act on: an empty reply or a web page
-    // (an error page of a proxy or the server) are told as such, a damaged file with the reader's reason.
-    std::string describeUnloadableContent(std::string const& content, std::string const& kindWord, std::string const& readerError)
+    // (an error page of a proxy or the server) are told as such, any other file with the reader's reason. The
+    // resource is named where its name is known.
+    std::string describeUnloadableContent(std::string const& content, std::string const& kindWord, std::string const& name, std::string const& readerReason)
     {
+        auto const failure = "Failed to load the " + kindWord + (name.empty() ? std::string() : " '" + name + "'") + ": ";
         auto firstCharacter = content.find_first_not_of(" \t\r\n");
         if (firstCharacter == std::string::npos) {
-            return "Failed to load the " + kindWord + ": the server sent an empty file.";
+            return failure + "the server sent an empty file.";
         }
         if (content[firstCharacter] == '<') {
-            return "Failed to load the " + kindWord + ": the server sent a web page instead of the file.";
+            return failure + "the server sent a web page instead of the file.";
         }
-        auto reason = readerError.ends_with(".") ? readerError.substr(0, readerError.size() - 1) : readerError;
-        return "Failed to load the " + kindWord + ": the downloaded file is damaged or of another program version (" + reason + ").";
+        return failure + readerReason;
     }
 }
 
@@ -98,7 +99,7 @@ PersisterRequestOutcome _PersisterWorker::downloadNetworkResource(Lock& lock, Co
         }
         auto deserialized = data.resourceType != 0 ? loadGenome(content, result) : loadSimulation(content, result);
         if (!deserialized) {
-            loadError = describeUnloadableContent(content, kindWord, SerializerService::getLastErrorMessage());
+            loadError = describeUnloadableContent(content, kindWord, data.resourceName, SerializerService::getLastErrorReason());
         }
         return deserialized;
     });

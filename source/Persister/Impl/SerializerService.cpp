@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <ios>
 #include <new>
@@ -18,6 +17,7 @@
 #include "Base/AtomicFileWriter.h"
 #include "Base/AvailableMemory.h"
 #include "Base/Const.h"
+#include "Base/FileSystemErrorText.h"
 #include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
@@ -48,6 +48,7 @@ namespace
     constexpr uint64_t MaxParametersFileBytes = 8 * cereal::MiB;
 
     thread_local std::string lastErrorMessage;
+    thread_local std::string lastErrorReason;
     thread_local bool lastFailureIsMemoryShortage = false;
     thread_local std::vector<std::string> lastLoadCorrections;
     thread_local std::vector<std::string> lastSaveCorrections;
@@ -89,6 +90,7 @@ namespace
     bool reportFailure(std::string const& what, Operation&& operation)
     {
         lastErrorMessage.clear();
+        lastErrorReason.clear();
         lastFailureIsMemoryShortage = false;
         lastLoadCorrections.clear();
         lastSaveCorrections.clear();
@@ -97,19 +99,20 @@ namespace
             return true;
         } catch (std::bad_alloc const&) {
             lastFailureIsMemoryShortage = true;
-            lastErrorMessage = what + ": there was not enough memory for the data.";
+            lastErrorReason = "there was not enough memory for the data.";
         } catch (cereal::Exception const& exception) {
             // The archive's own texts name its stream, not what happened to the data.
             std::string_view const text = exception.what();
-            lastErrorMessage = what + ": " + (text.starts_with("Failed to read ") ? std::string("The data ends early.") : std::string(text));
+            lastErrorReason = text.starts_with("Failed to read ") ? std::string("The data ends early.") : std::string(text);
         } catch (std::ios_base::failure const& exception) {
             // The stream's text names its own function; the system's reason is what the user can act on.
-            lastErrorMessage = what + ": The file could not be read (" + exception.code().message() + ").";
+            lastErrorReason = "The file could not be read (" + exception.code().message() + ").";
         } catch (std::exception const& exception) {
-            lastErrorMessage = what + ": " + exception.what();
+            lastErrorReason = exception.what();
         } catch (...) {
-            lastErrorMessage = what + ": unknown error";
+            lastErrorReason = "unknown error";
         }
+        lastErrorMessage = what + ": " + lastErrorReason;
         return false;
     }
 
@@ -239,6 +242,7 @@ namespace
     void readContainer(DecompressingStream& stream, TopRecord& topRecord, cereal::LoadLimits const& limits)
     {
         stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));
+        stream.expectContent(limits.file);
         cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
         auto const version = readVersion(archive);
@@ -344,7 +348,7 @@ namespace
     void checkOpened(zstd::ifstream const& stream, std::filesystem::path const& path)
     {
         if (!stream) {
-            throw std::runtime_error("The file '" + toUtf8(path) + "' could not be opened: " + std::strerror(errno) + ".");
+            throw std::runtime_error("The file '" + toUtf8(path) + "' could not be opened: " + FileSystemErrorText::describe(errno) + ".");
         }
     }
 }
@@ -474,12 +478,13 @@ bool SerializerService::deserializeSimulationParametersFromFile(SimulationParame
 
 bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const
 {
-    return reportFailure("Could not read the summary of '" + toUtf8(filename) + "'", [&] {
+    return reportFailure("Could not load the simulation from '" + toUtf8(filename) + "'", [&] {
         auto const& limits = cereal::SimulationLoadLimits;
         checkStoredFile(filename, limits);
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream, filename);
         stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));
+        stream.expectContent(limits.file);
         cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
         SimulationFileSummary result;
@@ -510,6 +515,11 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
 std::string SerializerService::getLastErrorMessage()
 {
     return lastErrorMessage;
+}
+
+std::string SerializerService::getLastErrorReason()
+{
+    return lastErrorReason;
 }
 
 bool SerializerService::isLastFailureMemoryShortage()

@@ -10,24 +10,24 @@ namespace zstd
 {
     namespace
     {
-        std::string describeDecompressionError(size_t errorCode)
+        // Bytes that begin as no frame may be anything; later, after a frame, they are damage.
+        std::string describeDecompressionError(size_t errorCode, bool atStart, std::string const& expectedContent)
         {
-            auto const libraryName = std::string(" (zstd: ") + ZSTD_getErrorName(errorCode) + ")";
             switch (ZSTD_getErrorCode(errorCode)) {
             case ZSTD_error_prefix_unknown:
-                return "The data is not in the compressed form of kivo files" + libraryName + ".";
+                return atStart ? "The file is not " + expectedContent + ", or it is damaged." : "The compressed data is damaged.";
             case ZSTD_error_checksum_wrong:
-                return "The compressed data is damaged: its checksum does not match" + libraryName + ".";
+                return "The compressed data is damaged: its checksum does not match.";
             case ZSTD_error_memory_allocation:
-                return "There was not enough memory to decompress the data" + libraryName + ".";
+                return "There was not enough memory to decompress the data.";
             default:
-                return "The compressed data is damaged" + libraryName + ".";
+                return "The compressed data is damaged.";
             }
         }
     }
 
-    Exception::Exception(size_t errorCode)
-        : std::runtime_error(describeDecompressionError(errorCode))
+    Exception::Exception(size_t errorCode, bool atStart, std::string const& expectedContent)
+        : std::runtime_error(describeDecompressionError(errorCode, atStart, expectedContent))
     {}
 
     CompressionException::CompressionException(size_t errorCode)
@@ -204,7 +204,7 @@ namespace zstd
             }
             auto const result = ZSTD_decompressStream(_dctx, &output, &_input);
             if (ZSTD_isError(result)) {
-                throw Exception(result);
+                throw Exception(result, _outputBytes == 0 && output.pos == 0, _expectedContent);
             }
             _frameEnded = result == 0;
         }

@@ -19,11 +19,13 @@
 // compression. Every flush ends a zstd frame; a reader takes consecutive frames as one stream.
 namespace zstd
 {
-    // Says what a decompression failure means for the file; the library's name of the error is kept behind it.
+    // Says what a decompression failure means for the file, in words that name no library: data that does not begin
+    // as a compressed stream is no file of the kind the reader expected (expectedContent, "a kivo genome file"), or
+    // one damaged from its first byte; anything else is damage or a lack of memory.
     class Exception : public std::runtime_error
     {
     public:
-        explicit Exception(size_t errorCode);
+        Exception(size_t errorCode, bool atStart, std::string const& expectedContent);
     };
 
     // What a compressor may take. Every setting writes a stream that any reader decompresses to the same bytes.
@@ -98,6 +100,9 @@ namespace zstd
         void limitOutput(uint64_t maxBytes, std::string message);
         uint64_t const& getOutputBytes() const { return _outputBytes; }
 
+        // What the reader takes the data for, named when the data turns out to be something else.
+        void expectContent(std::string content) { _expectedContent = std::move(content); }
+
         istreambuf(istreambuf const&) = delete;
         istreambuf& operator=(istreambuf const&) = delete;
 
@@ -114,6 +119,7 @@ namespace zstd
         uint64_t _outputBytes = 0;
         uint64_t _maxOutputBytes = UINT64_MAX;
         std::string _limitMessage;
+        std::string _expectedContent = "a kivo file";
     };
 
     class ofstream : public std::ostream
@@ -137,6 +143,12 @@ namespace zstd
         {
             if (_buffer) {
                 _buffer->limitOutput(maxBytes, std::move(message));
+            }
+        }
+        void expectContent(std::string content)
+        {
+            if (_buffer) {
+                _buffer->expectContent(std::move(content));
             }
         }
         // Only for an opened stream.
@@ -169,6 +181,7 @@ namespace zstd
 
         bool isAtFrameEnd() const { return _buffer->isAtFrameEnd(); }
         void limitOutput(uint64_t maxBytes, std::string message) { _buffer->limitOutput(maxBytes, std::move(message)); }
+        void expectContent(std::string content) { _buffer->expectContent(std::move(content)); }
         uint64_t const& getOutputBytes() const { return _buffer->getOutputBytes(); }
 
     private:

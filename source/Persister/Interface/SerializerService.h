@@ -54,6 +54,7 @@ public:
     bool serializeSimulationParametersToFile(std::filesystem::path const& filename, SimulationParameters const& parameters) const;
     bool deserializeSimulationParametersFromFile(SimulationParameters& parameters, std::filesystem::path const& filename) const;
 
+    // Reads the start of a simulation file only; a failure is told in the words of the load that it precedes.
     bool deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const;
 
     // The JSON form for the agent tools, handed to the JSON serializer; these throw its
@@ -78,6 +79,8 @@ public:
 
     // Why the last operation on this thread returned false; empty after a success.
     static std::string getLastErrorMessage();
+    // The same without the operation and the file in front, for callers that name what they read themselves.
+    static std::string getLastErrorReason();
     // Whether the last failure on the calling thread was a lack of memory (of the machine, or within its limits).
     static bool isLastFailureMemoryShortage();
     // What the last successful simulation load on this thread changed to make the file fit the world and the

@@ -3,12 +3,15 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "Persister/SerializerTestSupport.h"
+
 #include "BrowserServerReplies.h"
 #include "BrowserViewTest.h"
 
 namespace
 {
     WorkspaceId const CommunitySimulations{NetworkResourceType_Simulation, WorkspaceType_Community};
+    WorkspaceId const CommunityGenomes{NetworkResourceType_Genome, WorkspaceType_Community};
     WorkspaceId const PrivateSimulations{NetworkResourceType_Simulation, WorkspaceType_Private};
     WorkspaceId const LocalSimulations{NetworkResourceType_Simulation, WorkspaceType_Local};
 
@@ -362,18 +365,39 @@ TEST_F(BrowserActionsTest, shareAndReplaceOpenTheSaveDialog)
     EXPECT_TRUE(drawnText().contains("Replace simulation")) << drawnText().describe();
 }
 
-TEST_F(BrowserActionsTest, downloadThatDoesNotLoadShowsItsErrorAndKeepsTheCurrentSimulation)
+TEST_F(BrowserActionsTest, downloadThatDoesNotLoadShowsWhyAndKeepsTheCurrentSimulation)
 {
     TestGuiAreas::get().browserHandlers.onDownload = [](DownloadNetworkResourceRequestData const& request) {
         NetworkTransferController::get().onDownload(request);
     };
-    _environment._server.setReply("/downloadcontent", {.body = "no simulation"});
-    selectResource(CommunitySimulations, "18");
-    clickText("\xef\x81\xbc  Open");
-    ASSERT_TRUE(runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }));
-    runFrames(2);
-    EXPECT_TRUE(showsText("Failed to load the simulation: the downloaded file is damaged or of another program version")) << drawnText().describe();
-    EXPECT_EQ((IntVector2D{100, 80}), SimulationFacade::get()->getWorldSize());
+    struct Case
+    {
+        WorkspaceId workspace;
+        std::string resourceId;
+        std::string content;
+        std::string expected;
+    };
+    for (auto const& [workspace, resourceId, content, expected] : std::vector<Case>{
+             {CommunitySimulations,
+              "18",
+              "no file of kivo",
+              "Failed to load the simulation 'walker': The file is not a kivo simulation file, or it is damaged."},
+             {CommunityGenomes, "20", "no file of kivo", "Failed to load the genome 'seed': The file is not a kivo genome file, or it is damaged."},
+             {CommunitySimulations,
+              "18",
+              createSimulationWithDamagedParametersText(),
+              "Failed to load the simulation 'walker': The file could not be read. The text is no valid JSON: it holds bytes that are no UTF-8 text in line "
+              "5."},
+         }) {
+        _environment._server.setReply("/downloadcontent", {.body = content});
+        selectResource(workspace, resourceId);
+        clickText("\xef\x81\xbc  Open");
+        ASSERT_TRUE(runFramesUntil([] { return GenericMessageDialog::get().isOpen(); })) << resourceId;
+        runFrames(2);
+        EXPECT_TRUE(showsText(expected)) << drawnText().describe();
+        EXPECT_EQ((IntVector2D{100, 80}), SimulationFacade::get()->getWorldSize());
+        closeDialogs();
+    }
 }
 
 TEST_F(BrowserActionsTest, aSlowDownloadCanBeCancelledAndWhatArrivesLaterIsDropped)

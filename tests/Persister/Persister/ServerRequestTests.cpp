@@ -9,6 +9,7 @@
 #include "Base/LoggingService.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
+#include "Persister/SerializerTestSupport.h"
 
 #include "LogRecorder.h"
 #include "NetworkServiceTestAccess.h"
@@ -274,16 +275,17 @@ TEST_F(ServerRequestTest, unloadableDownloadsSayWhatIsWrongAndAreFetchedAnewNext
         std::string expectedError;
     };
     std::vector<Case> const cases = {
-        {"", "Failed to load the genome: the server sent an empty file."},
-        {"\r\n", "Failed to load the genome: the server sent an empty file."},
-        {"<html><body>502 Bad Gateway</body></html>", "Failed to load the genome: the server sent a web page instead of the file."},
-        {"not a genome", "Failed to load the genome: the downloaded file is damaged or of another program version (Could not deserialize the genome"},
+        {"", "Failed to load the genome 'g': the server sent an empty file."},
+        {"\r\n", "Failed to load the genome 'g': the server sent an empty file."},
+        {"<html><body>502 Bad Gateway</body></html>", "Failed to load the genome 'g': the server sent a web page instead of the file."},
+        {"not a genome", "Failed to load the genome 'g': The file is not a kivo genome file, or it is damaged."},
+        {std::string("\x28\xb5\x2f\xfd", 4) + "garbage garbage", "Failed to load the genome 'g': The compressed data is damaged."},
     };
     for (auto const& [body, expectedError] : cases) {
         auto resourceId = "damaged-" + std::to_string(body.size());
         _server.setReply("/downloadcontent", {.body = body});
         auto id = _persister->scheduleDownloadNetworkResource(sender(), {resourceId, "g", "1.0", 1, std::make_shared<DownloadCache>()});
-        EXPECT_TRUE(waitForError(id).starts_with(expectedError)) << body;
+        EXPECT_EQ(expectedError, waitForError(id)) << body;
 
         std::string genomeContent;
         ASSERT_TRUE(SerializerService::get().serializeGenomeToString(genomeContent, createGenome()));
@@ -294,11 +296,18 @@ TEST_F(ServerRequestTest, unloadableDownloadsSayWhatIsWrongAndAreFetchedAnewNext
         EXPECT_EQ(1u, _server.getRequests("/downloadcontent").size());
     }
 
-    auto cache = std::make_shared<DownloadCache>();
-    _server.setReply("/downloadcontent", {.body = "not a simulation"});
-    auto id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
-    EXPECT_TRUE(waitForError(id).starts_with("Failed to load the simulation: the downloaded file is damaged"));
-    EXPECT_EQ(std::nullopt, cache->find("sim-2"));
+    std::vector<Case> const simulationCases = {
+        {"not a simulation", "Failed to load the simulation 's': The file is not a kivo simulation file, or it is damaged."},
+        {createSimulationWithDamagedParametersText(),
+         "Failed to load the simulation 's': The file could not be read. The text is no valid JSON: it holds bytes that are no UTF-8 text in line 5."},
+    };
+    for (auto const& [body, expectedError] : simulationCases) {
+        auto cache = std::make_shared<DownloadCache>();
+        _server.setReply("/downloadcontent", {.body = body});
+        auto id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
+        EXPECT_EQ(expectedError, waitForError(id));
+        EXPECT_EQ(std::nullopt, cache->find("sim-2"));
+    }
 }
 
 // From the socket to the reader the content is held once: a copy for the reader's stream would double the
@@ -319,7 +328,7 @@ TEST_F(ServerRequestTest, downloadIsHeldOnceUpToItsReader)
 
         auto id = _persister->scheduleDownloadNetworkResource(sender(), {"large", "s", "1.0", 0, std::make_shared<DownloadCache>()});
 
-        EXPECT_TRUE(waitForError(id).starts_with("Failed to load the simulation: the downloaded file is damaged"));
+        EXPECT_EQ("Failed to load the simulation 's': The file is not a kivo simulation file, or it is damaged.", waitForError(id));
         EXPECT_LT(memory.getGrowth(), BodyBytes + Margin);
     }
 }
