@@ -247,7 +247,8 @@ void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders m
     }
     ::unlink(probe.c_str());
     if (failure != 0) {
-        throw KivoException("Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no data: " + std::strerror(failure));
+        throw KivoException(
+            "Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no data: " + FileSystemErrorText::describe(failure));
     }
 }
 
