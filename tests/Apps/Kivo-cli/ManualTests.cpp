@@ -340,8 +340,9 @@ TEST(ManualTests, recipeOfHowLifeWorksMakesCreaturesMultiplyAndEvolveAfterTheDem
     for (auto [x, y] : {std::pair{64, 64}, {192, 64}, {64, 192}, {192, 192}}) {
         program.call("create_seed", {{"x", x}, {"y", y}, {"free_energy", true}, {"genome", blocks[2]}});
     }
+    // Each seed starts a lineage of its own; one may already have built its first offspring in this step.
     program.call("step_forward", {{"count", 1}});
-    ASSERT_EQ(NumSeeds, countCreatures(program));
+    ASSERT_EQ(NumSeeds, program.callJson("get_statistics").at("lineages").to_number<int>());
 
     program.call("step_forward", {{"count", NumTimesteps}});
     EXPECT_GE(countCreatures(program), 3 * NumSeeds);
