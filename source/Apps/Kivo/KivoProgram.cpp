@@ -49,9 +49,15 @@ namespace
         RenderingFacade::setInstance(std::make_shared<_RenderingFacadeImpl>());
         GuiFacade::setInstance(std::make_shared<_GuiFacadeImpl>());
 
-        GuiFacade::get()->init();
-        GuiFacade::get()->mainLoop();
-        GuiFacade::get()->shutdown();
+        auto gui = GuiFacade::get();
+        gui->init();
+        gui->mainLoop();
+        auto exitSaveFailure = gui->getExitSaveFailure();
+        gui->shutdown();
+        if (exitSaveFailure) {
+            ConsoleStream::error().print("kivo: " + *exitSaveFailure + "\n");
+            return KivoProgram::WorldNotSavedExitCode;
+        }
         return 0;
     }
 

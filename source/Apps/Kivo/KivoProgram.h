@@ -9,6 +9,9 @@
 namespace KivoProgram
 {
     constexpr int UsageExitCode = 2;
+    // A close signal ended kivo, and its save on exit failed: the world of the run is not in the autosave. Standard
+    // error and the log say why.
+    constexpr int WorldNotSavedExitCode = 3;
 
     int run(int argc, char const* const* argv);
 

@@ -1,5 +1,6 @@
 #include "SimulationFacadeImpl.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "Base/GlobalSettings.h"
@@ -47,9 +48,20 @@ ContentDesc _SimulationFacadeImpl::getSimulationData()
     return read([&] { return _worker.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10}); });
 }
 
+// The read gives the spare arrays back first, and a world without them cannot compute on: where the read then finds no
+// memory, the simulation closes as well.
 ContentDesc _SimulationFacadeImpl::getSimulationDataAndClose()
 {
-    auto dataTO = _worker.getSimulationDataBeforeClosing({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
+    DataTO dataTO;
+    try {
+        dataTO = _worker.getSimulationDataBeforeClosing({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
+    } catch (std::bad_alloc const&) {
+        closeSimulation();
+        throw;
+    } catch (CudaMemoryAllocationException const&) {
+        closeSimulation();
+        throw;
+    }
     ContentDesc result;
     try {
         closeSimulation();

@@ -1,6 +1,7 @@
 #include "ConsoleModeController.h"
 
 #include <thread>
+#include <utility>
 
 #include "Base/Const.h"
 #include "ConsoleUi/ConsoleColor.h"
@@ -182,7 +183,18 @@ void ConsoleModeController::quit()
     restore();
     writeLine("");
     writeLine(hint(MainLoopController::get().isSaveOnExit() ? "Saving on exit ..." : "Quitting without saving ..."));
+    _quitSaving = true;
     MainLoopController::get().onExit();
+}
+
+void ConsoleModeController::onQuitSaveFailed(std::string const& reason)
+{
+    if (!std::exchange(_quitSaving, false)) {
+        return;
+    }
+    writeLine("  " + ConsoleText::colorize(reason, ConsolePalette::textColor));
+    writeLine(hint("The window asks whether to exit without saving."));
+    WindowController::get().restoreWindow();
 }
 
 void ConsoleModeController::deactivate()

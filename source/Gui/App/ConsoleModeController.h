@@ -22,6 +22,9 @@ public:
     void process();
     // Gives the terminal back and ends the program through the save on exit, as Q does.
     void quit();
+    // The save on exit after Q failed: the terminal says why, and the hidden window comes back with the question whether
+    // to end without the world. Nothing after any other ending.
+    void onQuitSaveFailed(std::string const& reason);
 
     // Lines above the status panel.
     void onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections) override;
@@ -34,6 +37,7 @@ private:
     void restore();
 
     bool _on = false;
+    bool _quitSaving = false;  // Q's save on exit has not ended yet
     bool _savedSyncWithRendering = false;
     std::optional<int> _savedTpsRestriction;
     std::optional<int64_t> _lastStatusUpdateNs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // The graphical program's single entry into its user interface: start-up, the main loop, shutdown and the
@@ -15,6 +16,9 @@ public:
     // After an error ended the start-up or the main loop: saves what closing the window saves, as far as the
     // program got, and says where; empty when nothing was to save.
     virtual std::string saveBeforeEnding() = 0;
+    // After the main loop: why the save on exit failed where nobody could be asked whether to end without the world
+    // (a close signal); empty when there is nothing to tell.
+    virtual std::optional<std::string> getExitSaveFailure() const = 0;
 };
 using GuiFacadePtr = std::shared_ptr<_GuiFacade>;
 

@@ -1,5 +1,7 @@
 #include "GuiFacadeImpl.h"
 
+#include "MainLoopController.h"
+
 void _GuiFacadeImpl::init()
 {
     _mainWindow = std::make_shared<_MainWindow>();
@@ -19,4 +21,9 @@ void _GuiFacadeImpl::shutdown()
 std::string _GuiFacadeImpl::saveBeforeEnding()
 {
     return _mainWindow ? _mainWindow->saveBeforeEnding() : "";
+}
+
+std::optional<std::string> _GuiFacadeImpl::getExitSaveFailure() const
+{
+    return MainLoopController::get().getExitSaveFailure();
 }

@@ -12,6 +12,7 @@ public:
     void mainLoop() override;
     void shutdown() override;
     std::string saveBeforeEnding() override;
+    std::optional<std::string> getExitSaveFailure() const override;
 
 private:
     std::shared_ptr<_MainWindow> _mainWindow;

@@ -136,7 +136,7 @@ void MainLoopController::process()
     KeyEventQueue::get().applyToNextFrame();
     ImGui::NewFrame();
 
-    if (longWork.isRunning()) {
+    if (longWork.isRunning() || isEndingAfterExitSave()) {
         processLongWorkScreen();
     } else {
         _longWorkScreen.dropBackdrop();
@@ -152,7 +152,7 @@ void MainLoopController::process()
     if (longWork.isQueued()) {
         _longWorkScreen.requestBackdrop(*drawData);
     }
-    rendering->presentFrame(longWork.isRunning() ? _longWorkScreen.composeFrame(*drawData) : drawData);
+    rendering->presentFrame(longWork.isRunning() || isEndingAfterExitSave() ? _longWorkScreen.composeFrame(*drawData) : drawData);
     GlobalSettings::get().saveImGuiSettingsIfNeeded();
 }
 

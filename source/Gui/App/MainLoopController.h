@@ -14,6 +14,7 @@
 #include "Network/NetworkResourceRawTO.h"
 #include "Persister/Interface/PersisterRequestId.h"
 #include "Persister/Interface/PersisterRequestStatus.h"
+#include "Persister/Interface/SimulationFileRequestData.h"
 #include "Persister/Interface/TaskProcessor.h"
 #include "Rendering/Interface/TextureService.h"
 
@@ -52,6 +53,9 @@ public:
     // with unsaved changes and, when a world is loaded and the save on exit is on, writes the autosave at once,
     // waiting for the persister. Says what was saved where, one sentence each; empty when nothing was to save.
     std::string saveBeforeEnding();
+    // Once the main loop has ended: why the save on exit failed where nobody could be asked whether to end without it
+    // (a close signal); empty when the world was saved, the save on exit is off or a person chose to end without it.
+    std::optional<std::string> const& getExitSaveFailure() const { return _exitSaveFailure; }
     // Where every ending keeps the genome editor's unsaved genomes and the start opens them from.
     static std::filesystem::path getUnsavedGenomesFolder();
 
@@ -79,8 +83,18 @@ private:
     void processFadeInUi();
     void processOperatingScreen();
     void processSavingOnExit();
-    PersisterRequestId scheduleExitSave();
-    std::string finishExitSave(PersisterRequestStatus status);
+    SaveSimulationRequestData createExitSaveRequest() const;
+    void scheduleExitSave(SaveSimulationRequestData const& request);
+    void startExitSave();
+    // Until the persister has done or failed the save.
+    PersisterRequestStatus waitForExitSave() const;
+    void onExitSaveEnded();
+    // Logs what the persister says of the save on exit; its reason where the save failed.
+    std::optional<std::string> finishExitSave(PersisterRequestStatus status);
+    // After the save on exit, until the program has ended, the frames show the last picture: the engine is closed, or
+    // the world that the persister brought back after a failed save is to end with the program.
+    bool isEndingAfterExitSave() const { return _exitSaveDone || _exitSaveFailure.has_value(); }
+    void askWhetherToExitWithoutSaving(std::string const& reason);
     std::string saveWorldAtOnce();
     void processExiting();
     void reopenUnsavedGenomes();
@@ -106,8 +120,15 @@ private:
     TaskProcessor _startupDownload;
     TaskProcessor _demoWorldReader;
     std::optional<int64_t> _startupRequestDeadlineNs;
+    // The save on exit closes the engine: while it runs, and once it is written, the frames show the last picture and
+    // touch no world.
+    bool _exitSaveWanted = false;  // once the library's saves are written
     std::optional<PersisterRequestId> _exitSaveRequestId;
     bool _exitSaveDone = false;
+    std::string _exitSaveReport;      // what the last save on exit said, until an ending at once takes it
+    bool _exitAskedBySignal = false;  // nobody is there to answer whether to end without the world
+    bool _exitWithoutSaving = false;  // a person chose so after the save had failed
+    std::optional<std::string> _exitSaveFailure;
     bool _unsavedGenomesReopened = false;
     std::string _startMessage;
     std::string _autosaveProblem;

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -9,6 +10,7 @@
 #include "Base/StringHelper.h"
 #include "ConsoleModeController.h"
 #include "ConsoleUi/CloseSignals.h"
+#include "Engine/Interface/SimulationFacade.h"
 #include "FrameRateLimiter.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/PictureJobController.h"
@@ -28,7 +30,9 @@
 
 // Every ending passes through here: the exit question, a close signal, console mode's Q, the loss of the
 // display and an error that leaves the main loop. Each keeps the genomes with unsaved changes and, with the
-// save on exit on, writes the autosave.
+// save on exit on, writes the autosave. The save reads the world as the engine closes, so that a world that
+// filled the memory can still be written; where it fails after a person's close, kivo asks before it ends
+// without the world.
 
 namespace
 {
@@ -83,7 +87,8 @@ std::string MainLoopController::keepUnsavedGenomes()
     return report;
 }
 
-// Nobody is there to answer the exit question: the signal closes at once, with the save on exit as set.
+// Nobody is there to answer the exit question: the signal closes at once, with the save on exit as set, and a save
+// that fails ends the program all the same.
 void MainLoopController::processCloseSignal()
 {
     auto signalNumber = CloseSignals::takeReceived();
@@ -91,6 +96,7 @@ void MainLoopController::processCloseSignal()
         return;
     }
     logImportant("Received " + CloseSignals::getName(*signalNumber) + ": closing kivo as if its window were closed");
+    _exitAskedBySignal = true;
     if (ConsoleModeController::get().isOn()) {
         ConsoleModeController::get().quit();
         return;
@@ -119,41 +125,109 @@ void MainLoopController::processCloseSignal()
 void MainLoopController::processSavingOnExit()
 {
     PictureJobController::get().cancel();
-    _exitSaveRequestId.reset();
     keepUnsavedGenomes();
-    if (_saveOnExit) {
+    _exitSaveWanted = _saveOnExit && !_exitWithoutSaving;
+    if (_exitSaveWanted) {
         NotificationOverlay::get().showMessage("Saving on exit ...", false);
-        _exitSaveRequestId = scheduleExitSave();
     }
     _screenState = ScreenState::Exiting;
     processExiting();
 }
 
-PersisterRequestId MainLoopController::scheduleExitSave()
+SaveSimulationRequestData MainLoopController::createExitSaveRequest() const
 {
-    SimulationOriginService::get().saveExitOrigin();
-    SaveSimulationRequestData request;
-    request.filename = Resources::getAutosaveFile();
-    request.zoom = Viewport::get().getZoomFactor();
-    request.center = Viewport::get().getCenterInWorldPos();
-    return getPersisterFacade()->scheduleSaveSimulation(RequestSender{SenderId{"Startup"}, true, true}, request);
+    SaveSimulationRequestData result;
+    result.filename = Resources::getAutosaveFile();
+    result.zoom = Viewport::get().getZoomFactor();
+    result.center = Viewport::get().getCenterInWorldPos();
+    result.closesSimulation = true;
+    return result;
 }
 
-std::string MainLoopController::finishExitSave(PersisterRequestStatus status)
+void MainLoopController::scheduleExitSave(SaveSimulationRequestData const& request)
+{
+    _exitSaveRequestId = getPersisterFacade()->scheduleSaveSimulation(RequestSender{SenderId{"Startup"}, true, true}, request);
+}
+
+// The save closes the engine, so it runs as long work: the frames meanwhile show the world as it was, dimmed, and touch
+// nothing that reads it. The work asks the persister itself, since it starts only after a whole frame was drawn.
+void MainLoopController::startExitSave()
+{
+    SimulationOriginService::get().saveExitOrigin();
+    LongWorkController::get().start(
+        "Saving the world on exit ...",
+        [this, request = createExitSaveRequest()](LongWorkProgress&) {
+            scheduleExitSave(request);
+            waitForExitSave();
+        },
+        [this](std::optional<std::string> const&) { onExitSaveEnded(); });
+}
+
+PersisterRequestStatus MainLoopController::waitForExitSave() const
+{
+    constexpr auto PollInterval = std::chrono::milliseconds(10);
+    while (true) {
+        auto state = getPersisterFacade()->getRequestState(*_exitSaveRequestId);
+        if (state != PersisterRequestStatus::Queued && state != PersisterRequestStatus::Running) {
+            return state.value();
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+// A world that filled the memory may leave none for the work's thread: the save then runs in place, and the window waits
+// for it.
+void MainLoopController::onExitSaveEnded()
+{
+    if (!_exitSaveRequestId) {
+        logImportant("saving on exit at once");
+        scheduleExitSave(createExitSaveRequest());
+    }
+    auto failure = finishExitSave(waitForExitSave());
+    if (!failure) {
+        _screenState = ScreenState::Closed;
+        return;
+    }
+    if (_exitAskedBySignal) {
+        _exitSaveFailure = _exitSaveReport;
+        _screenState = ScreenState::Closed;
+        return;
+    }
+    askWhetherToExitWithoutSaving(*failure);
+}
+
+std::optional<std::string> MainLoopController::finishExitSave(PersisterRequestStatus status)
 {
     auto persister = getPersisterFacade();
-    std::string report;
+    std::optional<std::string> failure;
     if (status == PersisterRequestStatus::Done) {
         auto const result = persister->fetchSaveSimulationData(*_exitSaveRequestId);
-        report = "The world is saved in " + Resources::getAutosaveFile().string() + ".";
-        report += SerializerService::describeSaveCorrections(result.corrections);
+        _exitSaveReport = "The world is saved in " + Resources::getAutosaveFile().string() + ".";
+        _exitSaveReport += SerializerService::describeSaveCorrections(result.corrections);
         _exitSaveDone = true;
     } else {
-        report = "Saving the world on exit failed: " + persister->fetchError(*_exitSaveRequestId).message;
+        failure = persister->fetchError(*_exitSaveRequestId).message;
+        _exitSaveReport = "Saving the world on exit failed: " + *failure;
     }
-    logImportant(report);
+    logImportant(_exitSaveReport);
     _exitSaveRequestId.reset();
-    return report;
+    return failure;
+}
+
+// The persister has put the world back as far as it could: kivo goes on with it, paused, unless the person ends it
+// without the world. Console mode's Q left the window hidden; the question brings it back.
+void MainLoopController::askWhetherToExitWithoutSaving(std::string const& reason)
+{
+    SimulationFacade::get()->pauseSimulation();
+    ConsoleModeController::get().onQuitSaveFailed(reason);
+    GenericMessageDialog::get().yesNo(
+        "Exit without saving?",
+        reason + "\n\nYes ends kivo without saving the world. No keeps kivo running with the world, paused; closing it again tries the save again.",
+        [this] {
+            _exitWithoutSaving = true;
+            _screenState = ScreenState::SavingOnExit;
+        });
+    _screenState = ScreenState::Operating;
 }
 
 // Work on the facade ends first: the save reads the world it leaves.
@@ -165,27 +239,31 @@ std::string MainLoopController::saveBeforeEnding()
     return genomes.empty() || world.empty() ? genomes + world : genomes + " " + world;
 }
 
+// A save on exit that ended in the work just finished is told here, once.
 std::string MainLoopController::saveWorldAtOnce()
 {
     auto worldLoaded = _screenState != ScreenState::Start && _screenState != ScreenState::Loading && _screenState != ScreenState::Closed;
-    if (!worldLoaded || _exitSaveDone) {
+    if (_exitSaveDone) {
+        return std::exchange(_exitSaveReport, "");
+    }
+    if (!worldLoaded) {
         return "";
     }
-    if (!_saveOnExit && !_exitSaveRequestId) {
+    if (!_saveOnExit) {
         return "The world is not saved: save on exit is off.";
     }
     try {
-        if (!_exitSaveRequestId) {
-            logImportant("saving on exit at once");
-            _exitSaveRequestId = scheduleExitSave();
-        }
+        logImportant("saving on exit at once");
+        SimulationOriginService::get().saveExitOrigin();
+        scheduleExitSave(createExitSaveRequest());
         constexpr auto PollInterval = std::chrono::milliseconds(20);
         constexpr auto MaxWait = std::chrono::minutes(2);
         auto const deadline = std::chrono::steady_clock::now() + MaxWait;
         while (std::chrono::steady_clock::now() < deadline) {
             auto state = getPersisterFacade()->getRequestState(*_exitSaveRequestId);
             if (state == PersisterRequestStatus::Done || state == PersisterRequestStatus::Failed) {
-                return finishExitSave(*state);
+                finishExitSave(*state);
+                return std::exchange(_exitSaveReport, "");
             }
             std::this_thread::sleep_for(PollInterval);
         }
@@ -199,6 +277,8 @@ std::string MainLoopController::saveWorldAtOnce()
     return report;
 }
 
+// The save waits for the library's saves: once it has closed the engine, no frame like this one may follow. Other long
+// work asked for before goes first, and the save follows it.
 void MainLoopController::processExiting()
 {
     SimulationView::get().draw();
@@ -207,13 +287,13 @@ void MainLoopController::processExiting()
         GenericMessageDialog::get().information("Error", failure);
     }
     FrameRateLimiter::get().limit(WindowController::get().getFps());
-    if (_exitSaveRequestId) {
-        auto state = getPersisterFacade()->getRequestState(*_exitSaveRequestId);
-        if (state == PersisterRequestStatus::Done || state == PersisterRequestStatus::Failed) {
-            finishExitSave(*state);
-        }
+    if (LocalLibraryController::get().isSaving() || LongWorkController::get().isBusy()) {
+        return;
     }
-    if (!_exitSaveRequestId && !LocalLibraryController::get().isSaving()) {
-        _screenState = ScreenState::Closed;
+    if (_exitSaveWanted) {
+        _exitSaveWanted = false;
+        startExitSave();
+        return;
     }
+    _screenState = ScreenState::Closed;
 }

@@ -172,7 +172,7 @@ void _PersisterWorker::processRequests(Lock& lock)
 PersisterRequestOutcome _PersisterWorker::dispatch(Lock& lock, PersisterRequest const& request)
 {
     if (auto r = asRequest<SaveSimulationRequestData>(request)) {
-        return saveSimulation(lock, r);
+        return r->getData().closesSimulation ? saveSimulationAndClose(lock, r) : saveSimulation(lock, r);
     }
     if (auto r = asRequest<ReadSimulationRequestData>(request)) {
         return readSimulation(lock, r);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <vector>
 
 #include "Persister/Interface/PersisterErrorInfo.h"
@@ -48,6 +49,7 @@ private:
 
     // Each handler releases the lock while it works and holds it again when it returns, also by an exception.
     PersisterRequestOutcome saveSimulation(Lock& lock, ConcreteRequest<SaveSimulationRequestData> const& request);
+    PersisterRequestOutcome saveSimulationAndClose(Lock& lock, ConcreteRequest<SaveSimulationRequestData> const& request);
     PersisterRequestOutcome readSimulation(Lock& lock, ConcreteRequest<ReadSimulationRequestData> const& request);
     PersisterRequestOutcome login(Lock& lock, ConcreteRequest<LoginRequestData> const& request);
     PersisterRequestOutcome logout(Lock& lock, ConcreteRequest<LogoutRequestData> const& request);
@@ -95,6 +97,9 @@ private:
     std::deque<PersisterRequestError> _requestErrors;
     std::set<PersisterRequestId> _cancelledRequestIds;  // of requests in progress
     std::condition_variable _conditionVariable;
+    // Shared by the handlers while they read the running world, held alone by the save that closes it; taken without
+    // the worker's lock.
+    std::shared_mutex _simulationUse;
 };
 using PersisterWorker = std::shared_ptr<_PersisterWorker>;
 

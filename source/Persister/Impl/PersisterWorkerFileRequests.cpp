@@ -1,6 +1,7 @@
 #include "PersisterWorker.h"
 
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 
@@ -53,6 +54,7 @@ namespace
 PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteRequest<SaveSimulationRequestData> const& request)
 {
     UnlockedScope unlocked(lock);
+    std::shared_lock sharing(_simulationUse);
     auto const& data = request->getData();
     SimulationDesc simulation;
     auto timestamp = std::chrono::system_clock::now();
@@ -174,10 +176,136 @@ PersisterRequestOutcome _PersisterWorker::readLocalLibrary(Lock& lock, ConcreteR
 PersisterRequestOutcome _PersisterWorker::getPeakSimulation(Lock& lock, ConcreteRequest<GetPeakSimulationRequestData> const& request)
 {
     UnlockedScope unlocked(lock);
+    std::shared_lock sharing(_simulationUse);
     try {
         getSimulationFacade()->getStatisticsHistory().getCopy();
         return makeResult(*request, GetPeakSimulationResultData{});
     } catch (...) {
         return makeError(*request, "No valid data could be obtained from the GPU.");
+    }
+}
+
+// The save that ends the program reads the world as the engine closes. Where the file cannot be written then, the
+// world goes back into the simulation before the failure is told, so that the program can go on with it.
+namespace
+{
+    std::string const ClosingReadMemoryError = "The simulation could not be saved because there was not enough memory to read the world";
+
+    bool isMemoryShortage(std::exception_ptr const& failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::bad_alloc const&) {
+            return true;
+        } catch (CudaMemoryAllocationException const&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    std::string describeFailure(std::exception_ptr const& failure)
+    {
+        if (isMemoryShortage(failure)) {
+            return "there was not enough memory for it";
+        }
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::exception const& exception) {
+            return exception.what();
+        } catch (...) {
+            return "it failed for an unknown reason";
+        }
+    }
+
+    // A read that did not get to the world's content left the world as it was.
+    std::string describeReadFailure(std::exception_ptr const& failure)
+    {
+        if (isMemoryShortage(failure)) {
+            return ClosingReadMemoryError + ".";
+        }
+        return "The simulation could not be saved because the world could not be read: " + describeFailure(failure);
+    }
+
+    // The last resort, as when a load fails: a world of the same size, time step and parameters, without content.
+    std::string replaceByEmptyWorld(_SimulationFacade& facade, SimulationDesc const& simulation)
+    {
+        try {
+            facade.closeSimulation();
+            facade.newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
+            return "; an empty world of its size takes its place.";
+        } catch (...) {
+            facade.closeSimulation();
+            return "; not even an empty world of its size could be made.";
+        }
+    }
+
+    // Empty once the world is back as a load would put it; else why it is not and what took its place.
+    std::string bringBack(_SimulationFacade& facade, SimulationDesc const& simulation)
+    {
+        try {
+            facade.closeSimulation();
+            facade.newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
+            facade.setSimulationData(simulation._content);
+            facade.setStatisticsHistory(simulation._statistics);
+            facade.setRealTime(simulation._realTime);
+            return "";
+        } catch (...) {
+            return " The world could not be brought back: " + describeFailure(std::current_exception()) + replaceByEmptyWorld(facade, simulation);
+        }
+    }
+}
+
+PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, ConcreteRequest<SaveSimulationRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    std::unique_lock alone(_simulationUse);
+    auto const& data = request->getData();
+    SimulationDesc simulation;
+    auto timestamp = std::chrono::system_clock::now();
+    SimulationFacadePtr facade;
+    try {
+        facade = getSimulationFacade();
+        simulation._statistics = facade->getStatisticsHistory().getCopy();
+        simulation._realTime = facade->getRealTime();
+        simulation._zoom = data.zoom;
+        simulation._center = data.center;
+        simulation._worldSize = facade->getWorldSize();
+        simulation._parameters = facade->getSimulationParameters();
+        simulation._timestep = facade->getCurrentTimestep();
+    } catch (...) {
+        return makeError(*request, describeReadFailure(std::current_exception()));
+    }
+
+    try {
+        simulation._content = facade->getSimulationDataAndClose();
+    } catch (...) {
+        auto const failure = std::current_exception();
+        if (!isMemoryShortage(failure)) {
+            return makeError(*request, describeReadFailure(failure));
+        }
+        return makeError(
+            *request,
+            ClosingReadMemoryError + ", even after the engine had given back what only its time steps use. The world is lost"
+                + replaceByEmptyWorld(*facade, simulation));
+    }
+
+    try {
+        auto path = data.generateName ? makeUniqueSimulationPath(data.filename, data.namePrefix, simulation._timestep) : data.filename;
+        if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
+            auto const reason = describeWriteFailure();
+            return makeError(*request, reason + bringBack(*facade, simulation));
+        }
+        SaveSimulationResultData result;
+        result.filename = path;
+        result.projectName = getProjectName(simulation._parameters);
+        result.timestep = simulation._timestep;
+        result.timestamp = timestamp;
+        result.corrections = SerializerService::getLastSaveCorrections();
+        return makeResult(*request, std::move(result));
+    } catch (std::bad_alloc const&) {
+        return makeError(*request, SavingMemoryError + bringBack(*facade, simulation));
+    } catch (...) {
+        return makeError(*request, SavingWriteError + bringBack(*facade, simulation));
     }
 }

@@ -136,6 +136,7 @@ std::variant<_PersisterWorker::TransferPayload, std::string> _PersisterWorker::p
         }
     } else {
         try {
+            std::shared_lock sharing(_simulationUse);
             auto facade = SimulationFacade::get();
             if (!facade) {
                 throw std::runtime_error("no simulation facade");

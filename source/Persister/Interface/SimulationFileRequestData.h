@@ -21,6 +21,10 @@ struct SaveSimulationRequestData
     RealVector2D center;
     bool generateName = false;
     std::string namePrefix;  // read only with generateName
+    // For the save that ends the program: the world is read as the engine closes, which first gives back what only
+    // time steps use, so that a world that filled the memory while it ran can still be written. Where the save fails,
+    // the world is put back into the simulation as a load would, or the error says why it could not be.
+    bool closesSimulation = false;
 };
 
 struct SaveSimulationResultData

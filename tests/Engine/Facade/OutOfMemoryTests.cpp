@@ -243,6 +243,30 @@ TEST_F(TimestepShortageTests, theWorldOfARunThatFilledTheDeviceIsReadForItsLastS
     EXPECT_TRUE(_facade->testOnly_isDataValid());
 }
 
+// The read gives the spare arrays back before it looks for its own memory, and a world without them would fail its next
+// time step: where the read finds none, the simulation closes too, and a new world can be made.
+TEST_F(TimestepShortageTests, aReadForTheLastSaveThatFindsNoMemoryClosesTheSimulation)
+{
+    _facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+    _facade->calcTimesteps(20);
+    GpuRuntime::testOnly_setMemoryCapacity(1);
+
+    EXPECT_THROW(_facade->getSimulationDataAndClose(), CudaMemoryAllocationException);
+
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    try {
+        _facade->calcTimesteps(1);
+        ADD_FAILURE() << "the world without its spare arrays computed a time step";
+    } catch (std::runtime_error const& error) {
+        EXPECT_STREQ("No simulation exists.", error.what());
+    }
+    EXPECT_FALSE(CudaErrorState::get()) << "no time step ran on the world without its spare arrays";
+    _facade->newSimulation(0, WorldSize, SimulationParameters());
+    _facade->setSimulationData(createSmallWorld());
+    _facade->calcTimesteps(2);
+    EXPECT_EQ(createSmallWorld()._objects.size(), _facade->getSimulationData()._objects.size());
+}
+
 // A load that finds no memory for the world's arrays, in host memory (the transfer arrays that the description becomes,
 // the first one grown and a later one) or on the device (the device's transfer arrays, the world's own arrays), is
 // refused with the sentence for a lack of memory, twice in a row. The previous world is then exactly as it was,

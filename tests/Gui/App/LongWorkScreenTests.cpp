@@ -25,6 +25,7 @@
 #include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "MainLoopTest.h"
+#include "Persister/Interface/SerializerService.h"
 
 // Long work runs on a thread of its own while the main loop goes on: frames keep coming with the world as it was
 // and the work's progress, no window runs meanwhile, and a close request or signal is taken up once the work ended.
@@ -430,6 +431,7 @@ TEST_F(LongWorkSignalTests, aCloseSignalDuringTheWorkSavesTheWorldTheWorkLeft)
     ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().shouldClose(); }, 60));
     CloseSignals::remove();
     EXPECT_EQ(1, _ends);
-    EXPECT_EQ(timestep + 7, SimulationFacade::get()->getCurrentTimestep());
-    EXPECT_TRUE(std::filesystem::exists(autosave));
+    SimulationDesc saved;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(saved, autosave));
+    EXPECT_EQ(timestep + 7, saved._timestep);
 }

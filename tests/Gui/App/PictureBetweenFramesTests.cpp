@@ -60,7 +60,10 @@ namespace
         {
             PictureJobController::get().cancel();
             PictureJobController::get().setStepBudgetNs(PictureJobController::DefaultStepBudgetNs);
-            SimulationFacade::get()->pauseSimulation();
+            // The save on exit closed the engine.
+            if (!MainLoopController::get().shouldClose()) {
+                SimulationFacade::get()->pauseSimulation();
+            }
             runFrames(3);
             MainLoopTest::TearDown();
         }

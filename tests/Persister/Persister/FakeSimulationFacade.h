@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ class FakeSimulationFacade : public _SimulationFacade
 {
 public:
     SimulationDesc world;
+    // Runs as a new simulation is made, before it, so that a test can give the memory back for it.
+    std::function<void()> beforeNewSimulation;
     // Runs on the reading thread once the content is copied out, so that a test can make the memory short for the save.
     std::function<void()> afterContentRead;
     // Runs where the engine would give back its spare memory for a save, before the save writes again; says the bytes.
@@ -28,6 +32,9 @@ public:
 
     void setFailing(bool value) { _failing = value; }
     void setFailingAllocation(bool value) { _failingAllocation = value; }
+    // As the engine, whose world's arrays or transfer arrays find no memory.
+    void setFailingContentUpload(bool value) { _failingContentUpload = value; }
+    void setFailingClosingRead(bool value) { _failingClosingRead = value; }
 
     void closeGate()
     {
@@ -47,6 +54,11 @@ public:
     {
         std::unique_lock lock(_mutex);
         _condition.wait(lock, [&] { return _numWaiting >= count; });
+    }
+    bool waitForWaitingReaders(int count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(_mutex);
+        return _condition.wait_for(lock, timeout, [&] { return _numWaiting >= count; });
     }
     int getMaxWaiting() const
     {
@@ -80,9 +92,29 @@ public:
         }
         return result;
     }
+    // The engine gives its memory back as it reads: a read that finds no memory closes the simulation too.
+    ContentDesc getSimulationDataAndClose() override
+    {
+        auto result = read("getSimulationDataAndClose", world._content);
+        change("closed by the read", [&] {
+            world = SimulationDesc();
+            if (_failingClosingRead) {
+                throw std::bad_alloc();
+            }
+        });
+        if (afterContentRead) {
+            afterContentRead();
+        }
+        return result;
+    }
     void setSimulationData(ContentDesc const& content) override
     {
-        change("setSimulationData", [&] { world._content = content; });
+        change("setSimulationData", [&] {
+            if (_failingContentUpload) {
+                throw CudaMemoryAllocationException("Not enough GPU memory for the test world.");
+            }
+            world._content = content;
+        });
     }
     void setStatisticsHistory(StatisticsHistoryData const& data) override
     {
@@ -94,6 +126,9 @@ public:
     }
     void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) override
     {
+        if (beforeNewSimulation) {
+            beforeNewSimulation();
+        }
         change("newSimulation", [&] {
             if (_failingAllocation) {
                 throw CudaMemoryAllocationException("Not enough GPU memory for the test world.");
@@ -168,7 +203,6 @@ public:
     void applyCataclysm(int power) override { throw unexpected("applyCataclysm"); }
     bool isSimulationRunning() const override { throw unexpected("isSimulationRunning"); }
     void rethrowWorkerException() override { throw unexpected("rethrowWorkerException"); }
-    ContentDesc getSimulationDataAndClose() override { throw unexpected("getSimulationDataAndClose"); }
     std::optional<uint64_t> getRunStoppedForMemory() override { throw unexpected("getRunStoppedForMemory"); }
     uint64_t runWithSpareMemoryGivenBack(std::function<void()> const& work) override
     {
@@ -247,6 +281,8 @@ private:
     mutable std::vector<std::string> _calls;
     std::atomic<bool> _failing = false;
     std::atomic<bool> _failingAllocation = false;
+    std::atomic<bool> _failingContentUpload = false;
+    std::atomic<bool> _failingClosingRead = false;
     bool _gateClosed = false;
     int _numWaiting = 0;
     int _maxWaiting = 0;
