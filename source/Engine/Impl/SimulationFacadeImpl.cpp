@@ -48,24 +48,21 @@ ContentDesc _SimulationFacadeImpl::getSimulationData()
     return read([&] { return _worker.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10}); });
 }
 
-// The read gives the spare arrays back first, and a world without them cannot compute on: where the read then finds no
-// memory, the simulation closes as well.
+// A read that finds no memory leaves the world as it was, paused: its next time step or edit makes again what the
+// read gave back. Once the simulation is closed, the transfer objects hold the world alone.
 ContentDesc _SimulationFacadeImpl::getSimulationDataAndClose()
 {
-    DataTO dataTO;
-    try {
-        dataTO = _worker.getSimulationDataBeforeClosing({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
-    } catch (std::bad_alloc const&) {
-        closeSimulation();
-        throw;
-    } catch (CudaMemoryAllocationException const&) {
-        closeSimulation();
-        throw;
-    }
+    auto dataTO = refusingShortage("a read", ReadMemoryShortageMessage, [&] {
+        return _worker.getSimulationDataBeforeClosing({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
+    });
     ContentDesc result;
     try {
         closeSimulation();
         result = DescConverterService::get().convertTOtoContentDesc(dataTO);
+    } catch (std::bad_alloc const&) {
+        destroyDataTO(dataTO);
+        throw KivoException(
+            "The world could not be turned into its description: there was not enough memory for it once the engine was closed. The world is lost.");
     } catch (...) {
         destroyDataTO(dataTO);
         throw;

@@ -46,7 +46,7 @@ public:
     virtual ContentDesc getSimulationData() = 0;
     // The world for a save that ends the session, read after the memory that only time steps and edits use was given
     // back; the simulation is closed before the world is turned into its description. So a world that filled the
-    // machine while it ran can still be saved. A read that finds no memory closes the simulation as well.
+    // machine while it ran can still be saved. A read that finds no memory leaves the world as it was, paused.
     virtual ContentDesc getSimulationDataAndClose() = 0;
     virtual void setSimulationData(ContentDesc const& content) = 0;
     virtual void clear() = 0;

@@ -204,6 +204,7 @@ std::optional<std::string> MainLoopController::finishExitSave(PersisterRequestSt
         auto const result = persister->fetchSaveSimulationData(*_exitSaveRequestId);
         _exitSaveReport = "The world is saved in " + Resources::getAutosaveFile().string() + ".";
         _exitSaveReport += SerializerService::describeSaveCorrections(result.corrections);
+        _exitSaveReport += describeCopiesGivenUp(result.copiesGivenUp);
         _exitSaveDone = true;
     } else {
         failure = persister->fetchError(*_exitSaveRequestId).message;

@@ -17,9 +17,11 @@
 namespace
 {
     std::string const SavingReadError = "The simulation could not be saved because no valid data could be obtained from the GPU.";
-    std::string const SavingReadMemoryError =
+    // The save that ends the session leaves it to its caller to say what becomes of the world.
+    std::string const SavingReadMemoryReason =
         "The simulation could not be saved because there was not enough memory to read the world for it, even after kivo gave back what it "
-        "could spare. The world is kept as it was.";
+        "could spare.";
+    std::string const SavingReadMemoryError = SavingReadMemoryReason + " The world is kept as it was.";
     std::string const SavingWriteError = "The simulation could not be saved because an error occurred when writing the data to the specified file.";
 
     std::string const SavingMemoryError =
@@ -189,8 +191,6 @@ PersisterRequestOutcome _PersisterWorker::getPeakSimulation(Lock& lock, Concrete
 // world goes back into the simulation before the failure is told, so that the program can go on with it.
 namespace
 {
-    std::string const ClosingReadMemoryError = "The simulation could not be saved because there was not enough memory to read the world";
-
     bool isMemoryShortage(std::exception_ptr const& failure)
     {
         try {
@@ -218,11 +218,10 @@ namespace
         }
     }
 
-    // A read that did not get to the world's content left the world as it was.
     std::string describeReadFailure(std::exception_ptr const& failure)
     {
         if (isMemoryShortage(failure)) {
-            return ClosingReadMemoryError + ".";
+            return SavingReadMemoryReason;
         }
         return "The simulation could not be saved because the world could not be read: " + describeFailure(failure);
     }
@@ -277,22 +276,21 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
         return makeError(*request, describeReadFailure(std::current_exception()));
     }
 
+    SaveMemoryRelief relief(facade);
     try {
-        simulation._content = facade->getSimulationDataAndClose();
+        simulation._content = relief.readWorldAndClose();
+    } catch (std::bad_alloc const&) {
+        return makeError(*request, SavingReadMemoryReason);
     } catch (...) {
-        auto const failure = std::current_exception();
-        if (!isMemoryShortage(failure)) {
-            return makeError(*request, describeReadFailure(failure));
-        }
-        return makeError(
-            *request,
-            ClosingReadMemoryError + ", even after the engine had given back what only its time steps use. The world is lost"
-                + replaceByEmptyWorld(*facade, simulation));
+        return makeError(*request, describeReadFailure(std::current_exception()));
     }
 
     try {
         auto path = data.generateName ? makeUniqueSimulationPath(data.filename, data.namePrefix, simulation._timestep) : data.filename;
-        if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
+        auto const written = relief.write(
+            [&] { return SerializerService::get().serializeSimulationToFile(path, simulation); },
+            [] { return SerializerService::isLastFailureMemoryShortage(); });
+        if (!written) {
             auto const reason = describeWriteFailure();
             return makeError(*request, reason + bringBack(*facade, simulation));
         }
@@ -302,6 +300,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
         result.timestep = simulation._timestep;
         result.timestamp = timestamp;
         result.corrections = SerializerService::getLastSaveCorrections();
+        result.copiesGivenUp = relief.getCopiesGivenUp();
         return makeResult(*request, std::move(result));
     } catch (std::bad_alloc const&) {
         return makeError(*request, SavingMemoryError + bringBack(*facade, simulation));

@@ -21,12 +21,24 @@ SaveMemoryRelief::SaveMemoryRelief(SimulationFacadePtr facade)
     : _facade(std::move(facade))
 {}
 
-// The facade's read gives back the engine's spare memory itself before it refuses.
+// The facade's reads give back the engine's spare memory themselves before they refuse.
 ContentDesc SaveMemoryRelief::readWorld()
+{
+    return readGivingUpCopies([this] { return _facade->getSimulationData(); });
+}
+
+ContentDesc SaveMemoryRelief::readWorldAndClose()
+{
+    auto result = readGivingUpCopies([this] { return _facade->getSimulationDataAndClose(); });
+    _engineClosed = true;
+    return result;
+}
+
+ContentDesc SaveMemoryRelief::readGivingUpCopies(std::function<ContentDesc()> const& read)
 {
     while (true) {
         try {
-            return _facade->getSimulationData();
+            return read();
         } catch (std::bad_alloc const&) {
         } catch (CudaMemoryAllocationException const& exception) {
             if (!isRefusedRead(exception)) {
@@ -42,12 +54,20 @@ ContentDesc SaveMemoryRelief::readWorld()
 bool SaveMemoryRelief::write(std::function<bool()> const& write, std::function<bool()> const& foundNoMemory)
 {
     auto written = write();
-    if (written || !foundNoMemory()) {
-        return written;
+    auto const writeAgain = [&] {
+        if (_engineClosed) {
+            written = write();
+        } else {
+            _facade->runWithSpareMemoryGivenBack([&] { written = write(); });
+        }
+    };
+    // A closed engine has no room to give; the copies come after it.
+    if (!written && foundNoMemory() && !_engineClosed) {
+        writeAgain();
     }
-    do {
-        _facade->runWithSpareMemoryGivenBack([&] { written = write(); });
-    } while (!written && foundNoMemory() && giveUpNextCopy());
+    while (!written && foundNoMemory() && giveUpNextCopy()) {
+        writeAgain();
+    }
     return written;
 }
 

@@ -19,6 +19,9 @@ public:
 
     // The world's content. Throws WorldReadShortage where no room is left for it, any other failure as it came.
     ContentDesc readWorld();
+    // The same for the save that ends the session: the engine is closed once the world is read, and the steps below
+    // find no room of the engine's.
+    ContentDesc readWorldAndClose();
 
     // Runs write, which says whether it wrote; where it did not for a lack of memory (foundNoMemory), it runs again in
     // the room that the engine gives back, then after each copy given up. Returns whether it wrote at last.
@@ -28,9 +31,11 @@ public:
     std::vector<std::string> const& getCopiesGivenUp() const { return _copiesGivenUp; }
 
 private:
+    ContentDesc readGivingUpCopies(std::function<ContentDesc()> const& read);
     bool giveUpNextCopy();
 
     SimulationFacadePtr _facade;
+    bool _engineClosed = false;
     std::vector<std::string> _copiesGivenUp;
 };
 

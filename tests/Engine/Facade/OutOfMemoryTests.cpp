@@ -243,28 +243,24 @@ TEST_F(TimestepShortageTests, theWorldOfARunThatFilledTheDeviceIsReadForItsLastS
     EXPECT_TRUE(_facade->testOnly_isDataValid());
 }
 
-// The read gives the spare arrays back before it looks for its own memory, and a world without them would fail its next
-// time step: where the read finds none, the simulation closes too, and a new world can be made.
-TEST_F(TimestepShortageTests, aReadForTheLastSaveThatFindsNoMemoryClosesTheSimulation)
+// The read gives the spare arrays back before it looks for its own memory: where it finds none, the world stays as it
+// was, paused, and steps on once there is room, its spare arrays made again.
+TEST_F(TimestepShortageTests, aReadForTheLastSaveThatFindsNoMemoryKeepsTheWorld)
 {
     _facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
     _facade->calcTimesteps(20);
+    auto const world = sortedById(_facade->getSimulationData());
     GpuRuntime::testOnly_setMemoryCapacity(1);
 
     EXPECT_THROW(_facade->getSimulationDataAndClose(), CudaMemoryAllocationException);
 
     GpuRuntime::testOnly_setMemoryCapacity(0);
-    try {
-        _facade->calcTimesteps(1);
-        ADD_FAILURE() << "the world without its spare arrays computed a time step";
-    } catch (std::runtime_error const& error) {
-        EXPECT_STREQ("No simulation exists.", error.what());
-    }
-    EXPECT_FALSE(CudaErrorState::get()) << "no time step ran on the world without its spare arrays";
-    _facade->newSimulation(0, WorldSize, SimulationParameters());
-    _facade->setSimulationData(createSmallWorld());
+    EXPECT_FALSE(_facade->isSimulationRunning());
+    EXPECT_EQ(world, sortedById(_facade->getSimulationData()));
     _facade->calcTimesteps(2);
-    EXPECT_EQ(createSmallWorld()._objects.size(), _facade->getSimulationData()._objects.size());
+    EXPECT_EQ(22u, _facade->getCurrentTimestep());
+    EXPECT_FALSE(CudaErrorState::get());
+    EXPECT_TRUE(_facade->testOnly_isDataValid());
 }
 
 // A load that finds no memory for the world's arrays, in host memory (the transfer arrays that the description becomes,

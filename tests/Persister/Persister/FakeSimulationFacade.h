@@ -21,10 +21,6 @@ class FakeSimulationFacade : public _SimulationFacade
 {
 public:
     SimulationDesc world;
-    // Runs as a new simulation is made, before it, so that a test can give the memory back for it.
-    std::function<void()> beforeNewSimulation;
-    // Runs on the reading thread once the content is copied out, so that a test can make the memory short for the save.
-    std::function<void()> afterContentRead;
     // Runs where the engine would give back its spare memory for a save, before the save writes again; says the bytes.
     std::function<uint64_t()> onSpareMemoryGivenBack = [] { return 0; };
     // So many reads of the content are refused for memory, as the engine refuses them, before one succeeds.
@@ -86,25 +82,16 @@ public:
             read("getSimulationData", 0);
             throw CudaMemoryAllocationException(ReadMemoryShortageMessage);
         }
-        auto result = read("getSimulationData", world._content);
-        if (afterContentRead) {
-            afterContentRead();
-        }
-        return result;
+        return read("getSimulationData", world._content);
     }
-    // The engine gives its memory back as it reads: a read that finds no memory closes the simulation too.
+    // The engine gives its memory back as it reads: a read that finds no memory leaves the world where it was.
     ContentDesc getSimulationDataAndClose() override
     {
         auto result = read("getSimulationDataAndClose", world._content);
-        change("closed by the read", [&] {
-            world = SimulationDesc();
-            if (_failingClosingRead) {
-                throw std::bad_alloc();
-            }
-        });
-        if (afterContentRead) {
-            afterContentRead();
+        if (_failingClosingRead) {
+            throw CudaMemoryAllocationException(ReadMemoryShortageMessage);
         }
+        change("closed by the read", [&] { world = SimulationDesc(); });
         return result;
     }
     void setSimulationData(ContentDesc const& content) override
@@ -126,9 +113,6 @@ public:
     }
     void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) override
     {
-        if (beforeNewSimulation) {
-            beforeNewSimulation();
-        }
         change("newSimulation", [&] {
             if (_failingAllocation) {
                 throw CudaMemoryAllocationException("Not enough GPU memory for the test world.");

@@ -12,12 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "Base/FileSizeLimitSignal.h"
-#include "Base/FreedMemory.h"
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Persister/Interface/SerializerService.h"
 
-#include "AddressSpaceCap.h"
 #include "PersisterTestSupport.h"
 
 // The save that ends the program reads the world as the engine closes. Where it cannot write the file then, the world
@@ -103,50 +101,43 @@ TEST_F(SaveAndCloseTests, aFailedWriteBringsTheWorldBackAsALoadWouldAndSaysWhy)
         std::function<std::string(std::filesystem::path const&)> reason;
         std::function<void()> lift = [] {};
     };
-    std::optional<AddressSpaceCap> cap;
     rlimit fileSizeLimit{};
     ::getrlimit(RLIMIT_FSIZE, &fileSizeLimit);
-    std::vector<Case> const cases =
-    { {"a file in the way of the folder",
-       [](std::filesystem::path const& folder, FakeSimulationFacade&) {
-           std::ofstream(folder / "file") << "in the way";
-           return folder / "file" / "autosave.sim";
-       },
-       [](std::filesystem::path const& path) {
-           return "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to '"
-               + path.string() + "': Could not save to '" + path.string() + "': Not a directory";
-       }},
-      {"a limit of the file size",
-       [&](std::filesystem::path const& folder, FakeSimulationFacade&) {
-           FileSizeLimitSignal::ignore();
-           rlimit const limit{64, fileSizeLimit.rlim_max};
-           ::setrlimit(RLIMIT_FSIZE, &limit);
-           return folder / "autosave.sim";
-       },
-       [](std::filesystem::path const& path) {
-           return "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to '"
-               + path.string() + "': The file is larger than the limit of the file size that the system gives this program (64 bytes), so '" + path.string()
-               + "' was left as it was.";
-       },
-       [&] { ::setrlimit(RLIMIT_FSIZE, &fileSizeLimit); }},
-#if !defined(__SANITIZE_ADDRESS__)
-      {"no memory for the writer",
-       [&](std::filesystem::path const& folder, FakeSimulationFacade& simulation) {
-           // Large enough that its writer needs more than the memory handed back.
-           simulation.world._content = DescCreationService::get().createRectangle({}, {150.0f, 100.0f}, {400, 400}, 0.5f);
-           simulation.afterContentRead = [&cap] {
-               FreedMemory::handBack();
-               cap.emplace(0);
-           };
-           simulation.beforeNewSimulation = [&cap] { cap.reset(); };
-           return folder / "autosave.sim";
-       },
-       [](std::filesystem::path const&) {
-           return "The simulation could not be saved because there was not enough memory to write it, even on one thread with the compression that needs "
-                  "least.";
-       },
-       [&] { cap.reset(); }},
-#endif
+    std::vector<Case> const cases = {
+        {"a file in the way of the folder",
+         [](std::filesystem::path const& folder, FakeSimulationFacade&) {
+             std::ofstream(folder / "file") << "in the way";
+             return folder / "file" / "autosave.sim";
+         },
+         [](std::filesystem::path const& path) {
+             return "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to "
+                    "'"
+                 + path.string() + "': Could not save to '" + path.string() + "': Not a directory";
+         }},
+        {"a limit of the file size",
+         [&](std::filesystem::path const& folder, FakeSimulationFacade&) {
+             FileSizeLimitSignal::ignore();
+             rlimit const limit{64, fileSizeLimit.rlim_max};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+             return folder / "autosave.sim";
+         },
+         [](std::filesystem::path const& path) {
+             return "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to "
+                    "'"
+                 + path.string() + "': The file is larger than the limit of the file size that the system gives this program (64 bytes), so '" + path.string()
+                 + "' was left as it was.";
+         },
+         [&] { ::setrlimit(RLIMIT_FSIZE, &fileSizeLimit); }},
+        {"no memory for the writer",
+         [](std::filesystem::path const& folder, FakeSimulationFacade&) {
+             SerializerService::testOnly_setLargestCompressedBytes(1);
+             return folder / "autosave.sim";
+         },
+         [](std::filesystem::path const&) {
+             return "The simulation could not be saved because there was not enough memory to write it, even on one thread with the compression that needs "
+                    "least.";
+         },
+         [] { SerializerService::testOnly_setLargestCompressedBytes(0); }},
     };
     for (auto const& testCase : cases) {
         _simulation->world = createWorld();
@@ -155,8 +146,6 @@ TEST_F(SaveAndCloseTests, aFailedWriteBringsTheWorldBackAsALoadWouldAndSaysWhy)
         auto id = scheduleClosingSave(path);
         auto const message = waitForError(id);
         testCase.lift();
-        _simulation->afterContentRead = {};
-        _simulation->beforeNewSimulation = {};
 
         EXPECT_EQ(testCase.reason(path), message) << testCase.name;
         expectWorld(world, _simulation->world, testCase.name);
@@ -197,11 +186,6 @@ TEST_F(SaveAndCloseTests, aWorldThatCannotBeKeptIsToldAndAnEmptyWorldOfItsSizeTa
          [](FakeSimulationFacade& simulation) { simulation.setFailingAllocation(true); },
          ": Not a directory The world could not be brought back: there was not enough memory for it; not even an empty world of its size could be made.",
          false},
-        {"the read finds no memory once the engine gave back what it could",
-         [](FakeSimulationFacade& simulation) { simulation.setFailingClosingRead(true); },
-         "The simulation could not be saved because there was not enough memory to read the world, even after the engine had given back what only "
-         "its time steps use. The world is lost; an empty world of its size takes its place.",
-         true},
     };
     std::ofstream(_folder / "file") << "in the way";
     for (auto const& [name, fail, messageEnd, emptyWorldMade] : cases) {
@@ -219,6 +203,25 @@ TEST_F(SaveAndCloseTests, aWorldThatCannotBeKeptIsToldAndAnEmptyWorldOfItsSizeTa
         EXPECT_EQ(emptyWorldMade ? world._timestep : 0, _simulation->world._timestep) << name;
         EXPECT_EQ(emptyWorldMade ? world._worldSize : SimulationDesc()._worldSize, _simulation->world._worldSize) << name;
     }
+}
+
+// A read that finds no memory, also after the engine gave back what it could, leaves the world where it was; the failure
+// leaves it to the one who asked for the save to say what becomes of the world.
+TEST_F(SaveAndCloseTests, aReadThatFindsNoMemoryLeavesTheWorldAndSaysWhy)
+{
+    _simulation->world = createWorld();
+    auto const world = _simulation->world;
+    _simulation->setFailingClosingRead(true);
+
+    auto const message = waitForError(scheduleClosingSave(_folder / "autosave.sim"));
+    _simulation->setFailingClosingRead(false);
+
+    EXPECT_EQ(
+        "The simulation could not be saved because there was not enough memory to read the world for it, even after kivo gave back what it could "
+        "spare.",
+        message);
+    expectWorld(world, _simulation->world, "the world left as it was");
+    EXPECT_FALSE(std::filesystem::exists(_folder / "autosave.sim"));
 }
 
 // Closing the engine under a save that reads the running world would pull the world from under it: each waits for the other.
