@@ -21,3 +21,13 @@ public:
     DeviceThatCannotGrow(DeviceThatCannotGrow const&) = delete;
     DeviceThatCannotGrow& operator=(DeviceThatCannotGrow const&) = delete;
 };
+
+// The device keeps what it holds now and gets 1 MiB more, until GpuRuntime::testOnly_setMemoryCapacity(0): the next
+// growth of a world's arrays finds no memory.
+inline void limitDeviceMemoryToWhatIsHeld()
+{
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes);
+    GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -24,6 +25,9 @@ class CudaMemoryAllocationException : public KivoException
 public:
     using KivoException::KivoException;
 };
+
+// Whether the failure is a lack of memory, of the host (std::bad_alloc) or of the device.
+bool isMemoryShortage(std::exception_ptr const& failure);
 
 // Thrown by the start-up checks of the graphical program (e.g. a missing resources folder).
 class InitialCheckException : public KivoException

@@ -1,3 +1,4 @@
+#include "DeviceThatCannotGrow.h"
 #include "McpToolsTestSupport.h"
 
 #include <chrono>
@@ -47,13 +48,6 @@ TEST_F(McpTemporalToolsTests, timeInfoListsTheTimeState)
 TEST_F(McpTemporalToolsTests, aCalculationOrRunThatFindsNoMemoryStopsWithTheWorldKeptAndSaysWhere)
 {
     _simulationFacade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
-    // The device keeps what it holds and gets 1 MiB more.
-    auto const limitDeviceMemoryToWhatIsHeld = [] {
-        uint64_t freeBytes = 0;
-        uint64_t totalBytes = 0;
-        ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
-        GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
-    };
     limitDeviceMemoryToWhatIsHeld();
 
     auto const stepError = callError("step_forward", {{"count", 1000}});

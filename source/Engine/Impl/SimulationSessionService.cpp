@@ -4,7 +4,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -24,20 +23,6 @@ SimulationSessionService& SimulationSessionService::get()
 namespace
 {
     constexpr auto MemoryShortageMessage = SimulationSessionService::MemoryShortageMessage;
-
-    // True for the failures that mean that the memory ran short, of the host or of the device.
-    bool isMemoryShortage(std::exception_ptr const& failure)
-    {
-        try {
-            std::rethrow_exception(failure);
-        } catch (std::bad_alloc const&) {
-            return true;
-        } catch (CudaMemoryAllocationException const&) {
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
 
     struct RunningWorld
     {

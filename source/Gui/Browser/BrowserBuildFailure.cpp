@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Gui/Areas/BrowserHandlers.h"
 
@@ -18,17 +19,6 @@ namespace
             return exception.what();
         } catch (...) {
             return "an exception of unknown type";
-        }
-    }
-
-    bool isMemoryShortage(std::exception_ptr const& failure)
-    {
-        try {
-            std::rethrow_exception(failure);
-        } catch (std::bad_alloc const&) {
-            return true;
-        } catch (...) {
-            return false;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "Persister/Library/LocalLibraryService.h"
 
 #include "SaveMemoryRelief.h"
+#include "SimulationInFacade.h"
 #include "UniqueSimulationPath.h"
 
 namespace
@@ -64,13 +65,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
     try {
         auto facade = getSimulationFacade();
         relief.emplace(facade);
-        simulation._statistics = facade->getStatisticsHistory().getCopy();
-        simulation._realTime = facade->getRealTime();
-        simulation._zoom = data.zoom;
-        simulation._center = data.center;
-        simulation._worldSize = facade->getWorldSize();
-        simulation._parameters = facade->getSimulationParameters();
-        simulation._timestep = facade->getCurrentTimestep();
+        simulation = readSimulationBesideContent(*facade, data.zoom, data.center);
         simulation._content = relief->readWorld();
     } catch (std::bad_alloc const&) {
         return makeError(*request, SavingReadMemoryError);
@@ -116,12 +111,7 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
         }
         auto corrections = SerializerService::getLastLoadCorrections();
         if (data.applyToSimulation) {
-            auto facade = getSimulationFacade();
-            facade->closeSimulation();
-            facade->newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
-            facade->setSimulationData(simulation._content);
-            facade->setStatisticsHistory(simulation._statistics);
-            facade->setRealTime(simulation._realTime);
+            putSimulationInPlace(*getSimulationFacade(), simulation);
         }
         return makeResult(*request, ReadSimulationResultData{data.filename.filename(), std::move(simulation), std::move(corrections)});
     } catch (CudaMemoryAllocationException const& exception) {
@@ -191,19 +181,6 @@ PersisterRequestOutcome _PersisterWorker::getPeakSimulation(Lock& lock, Concrete
 // world goes back into the simulation before the failure is told, so that the program can go on with it.
 namespace
 {
-    bool isMemoryShortage(std::exception_ptr const& failure)
-    {
-        try {
-            std::rethrow_exception(failure);
-        } catch (std::bad_alloc const&) {
-            return true;
-        } catch (CudaMemoryAllocationException const&) {
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
-
     std::string describeFailure(std::exception_ptr const& failure)
     {
         if (isMemoryShortage(failure)) {
@@ -243,11 +220,7 @@ namespace
     std::string bringBack(_SimulationFacade& facade, SimulationDesc const& simulation)
     {
         try {
-            facade.closeSimulation();
-            facade.newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
-            facade.setSimulationData(simulation._content);
-            facade.setStatisticsHistory(simulation._statistics);
-            facade.setRealTime(simulation._realTime);
+            putSimulationInPlace(facade, simulation);
             return "";
         } catch (...) {
             return " The world could not be brought back: " + describeFailure(std::current_exception()) + replaceByEmptyWorld(facade, simulation);
@@ -265,13 +238,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
     SimulationFacadePtr facade;
     try {
         facade = getSimulationFacade();
-        simulation._statistics = facade->getStatisticsHistory().getCopy();
-        simulation._realTime = facade->getRealTime();
-        simulation._zoom = data.zoom;
-        simulation._center = data.center;
-        simulation._worldSize = facade->getWorldSize();
-        simulation._parameters = facade->getSimulationParameters();
-        simulation._timestep = facade->getCurrentTimestep();
+        simulation = readSimulationBesideContent(*facade, data.zoom, data.center);
     } catch (...) {
         return makeError(*request, describeReadFailure(std::current_exception()));
     }

@@ -11,6 +11,7 @@
 #include "QueryFailure.h"
 #include "SaveMemoryRelief.h"
 #include "ServerChangeFailure.h"
+#include "SimulationInFacade.h"
 
 namespace
 {
@@ -141,13 +142,7 @@ std::variant<_PersisterWorker::TransferPayload, std::string> _PersisterWorker::p
             if (!facade) {
                 throw std::runtime_error("no simulation facade");
             }
-            simulation._timestep = facade->getCurrentTimestep();
-            simulation._realTime = facade->getRealTime();
-            simulation._zoom = simulationPayload.zoom;
-            simulation._center = simulationPayload.center;
-            simulation._worldSize = facade->getWorldSize();
-            simulation._parameters = facade->getSimulationParameters();
-            simulation._statistics = facade->getStatisticsHistory().getCopy();
+            simulation = readSimulationBesideContent(*facade, simulationPayload.zoom, simulationPayload.center);
             simulation._content = SaveMemoryRelief(facade).readWorld();
         } catch (std::bad_alloc const&) {
             return "The simulation could not be " + texts.pastParticiple + " because there was not enough memory to read the world for it.";

@@ -10,6 +10,7 @@
 #include "../DataAccess/RichWorld.h"
 #include "Base/KivoException.h"
 #include "Base/StringHelper.h"
+#include "DeviceThatCannotGrow.h"
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 #include "Engine/Impl/TOProvider.h"
@@ -117,15 +118,6 @@ TEST_F(FacadeTestWorld, aWorldLostWithTheDeviceRefusesEveryAccessUntilANewOneIsC
 // shortage as an exception, with the world kept the same way.
 namespace
 {
-    // The device keeps what it holds and gets 1 MiB more.
-    void limitDeviceMemoryToWhatIsHeld()
-    {
-        uint64_t freeBytes = 0;
-        uint64_t totalBytes = 0;
-        ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
-        GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
-    }
-
     class TimestepShortageTests : public FacadeTestWorld
     {
     protected:

@@ -8,6 +8,7 @@
 
 #include "../DataAccess/RichWorld.h"
 #include "Base/KivoException.h"
+#include "DeviceThatCannotGrow.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "FacadeTestWorld.h"
 #include "GpuRuntime/CudaErrorState.h"
@@ -27,15 +28,6 @@ namespace
         {
             GpuRuntime::testOnly_setMemoryCapacity(0);
             FacadeTestWorld::TearDown();
-        }
-
-        // The device keeps what it holds and gets 1 MiB more.
-        static void limitDeviceMemoryToWhatIsHeld()
-        {
-            uint64_t freeBytes = 0;
-            uint64_t totalBytes = 0;
-            ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
-            GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
         }
 
         uint64_t giveBackSpareMemory()

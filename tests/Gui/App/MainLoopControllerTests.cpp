@@ -17,6 +17,7 @@
 
 #include "Base/LoggingService.h"
 #include "ConsoleUi/CloseSignals.h"
+#include "DeviceThatCannotGrow.h"
 #include "Engine/Facade/GrowingSeeds.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
@@ -256,10 +257,7 @@ TEST_F(MainLoopControllerTests, aRunThatFindsNoMemoryStopsWithTheWorldKeptAndSay
     auto facade = SimulationFacade::get();
     auto const worldBefore = facade->getSimulationData();
     facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
-    uint64_t freeBytes = 0;
-    uint64_t totalBytes = 0;
-    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
-    GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+    limitDeviceMemoryToWhatIsHeld();
 
     pressKey(GLFW_KEY_SPACE);
     auto const told = runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, 60);
@@ -292,10 +290,7 @@ TEST_F(MainLoopControllerTests, anAutosaveAfterAMemoryStopWritesTheWorldThatIsKe
     facade->closeSimulation();
     facade->newSimulation(0, worldSize, parameters);
     facade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
-    uint64_t freeBytes = 0;
-    uint64_t totalBytes = 0;
-    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
-    GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (1 << 20));
+    limitDeviceMemoryToWhatIsHeld();
     pressKey(GLFW_KEY_SPACE);
     auto const told = runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, 60);
     if (!told) {
