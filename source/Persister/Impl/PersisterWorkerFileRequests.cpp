@@ -246,8 +246,6 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
     SaveMemoryRelief relief(facade);
     try {
         simulation._content = relief.readWorldAndClose();
-    } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingReadMemoryReason);
     } catch (...) {
         return makeError(*request, describeReadFailure(std::current_exception()));
     }
