@@ -52,6 +52,9 @@ public:
 
     std::optional<std::string> const& getRefusal() const { return _refusal; }
 
+    // As a disk mounted read-only: every new file is refused with the kernel's EROFS. False where the system refuses.
+    bool remountReadOnly() const { return ::mount(nullptr, _folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
     // Fills the file system with the file "fill" until `bytesLeft` stay free (whole pages: tmpfs counts in pages).
     void fillLeaving(size_t bytesLeft) const
     {

@@ -21,9 +21,14 @@
 
 namespace
 {
+    std::string describeWriteError(int errorNumber)
+    {
+        return FileSystemErrorText::describe(errorNumber, FileSystemErrorText::FileAccess::Write);
+    }
+
     std::string describeErrno()
     {
-        return FileSystemErrorText::describe(errno);
+        return describeWriteError(errno);
     }
 
     // Links are counted as the system does, so a loop of links ends as it would for open().
@@ -126,8 +131,8 @@ namespace
             + " was left as it was.";
     }
 
-    // The temporary file is removed with the failed save, so a cause that the user can act on names the target instead.
-    std::string describeWriteFailure(char const* failedStep, std::filesystem::path const& temporaryPath, std::filesystem::path const& filename)
+    // The temporary file is removed with the failed save and is no name the user knows, so the message names the target.
+    std::string describeWriteFailure(std::filesystem::path const& filename)
     {
         if (errno == EFBIG) {
             return describeFileSizeLimit(filename);
@@ -135,10 +140,24 @@ namespace
         if (errno == ENOSPC) {
             return describeFullFileSystem(filename);
         }
-        return std::string("Could not ") + failedStep + " " + quoted(temporaryPath) + ": " + describeErrno();
+        return "Could not save to " + quoted(filename) + ": " + describeErrno() + ". The file was left as it was.";
     }
 
-    void writeAll(int fileDescriptor, std::string_view bytes, std::filesystem::path const& temporaryPath, std::filesystem::path const& filename)
+    // A folder of a special file system (/proc, /sys) exists and yet makes no new file: open() says ENOENT there.
+    std::string describeNewFileRefusal(std::filesystem::path const& path, std::filesystem::path const& folder, int errorNumber)
+    {
+        auto const shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
+        auto const prefix = "Could not save to " + quoted(path) + ": ";
+        if (errorNumber == ENOENT) {
+            std::error_code ignored;
+            return prefix
+                + (std::filesystem::is_directory(shownFolder, ignored) ? "the file system of the folder " + quoted(shownFolder) + " takes no new files."
+                                                                       : "the folder " + quoted(shownFolder) + " does not exist.");
+        }
+        return prefix + "the folder " + quoted(shownFolder) + " takes no new file: " + describeWriteError(errorNumber) + ".";
+    }
+
+    void writeAll(int fileDescriptor, std::string_view bytes, std::filesystem::path const& filename)
     {
         size_t written = 0;
         while (written < bytes.size()) {
@@ -147,7 +166,7 @@ namespace
                 if (errno == EINTR) {
                     continue;
                 }
-                throw KivoException(describeWriteFailure("write", temporaryPath, filename));
+                throw KivoException(describeWriteFailure(filename));
             }
             written += static_cast<size_t>(result);
         }
@@ -166,7 +185,7 @@ namespace
                 if (errno == ENOENT) {
                     return target;
                 }
-                throw KivoException("Could not save to " + quoted(filename) + ": " + describeErrno());
+                throw KivoException("Could not save to " + quoted(filename) + ": " + describeErrno() + ".");
             }
             if (S_ISREG(status.st_mode)) {
                 return target;
@@ -175,12 +194,13 @@ namespace
                 throw KivoException(quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
             }
             if (followed == MaxLinksFollowed) {
-                throw KivoException("Could not save to " + quoted(filename) + ": " + FileSystemErrorText::describe(ELOOP));
+                throw KivoException("Could not save to " + quoted(filename) + ": " + describeWriteError(ELOOP) + ".");
             }
             std::error_code error;
             auto const linked = std::filesystem::read_symlink(target, error);
             if (error) {
-                throw KivoException("Could not save to " + quoted(filename) + ": " + FileSystemErrorText::describe(error));
+                throw KivoException(
+                    "Could not save to " + quoted(filename) + ": " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write) + ".");
             }
             target = linked.is_absolute() ? linked : target.parent_path() / linked;
         }
@@ -193,7 +213,7 @@ namespace
         {};
         while (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
             if (errno != ENOENT || !folder.has_relative_path()) {
-                throw KivoException("Could not save to " + quoted(path) + ": " + describeErrno());
+                throw KivoException("Could not save to " + quoted(path) + ": " + describeErrno() + ".");
             }
             // No folder can be made where a link points nowhere.
             if (::lstat(folder.c_str(), &status) == 0) {
@@ -233,10 +253,9 @@ void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders m
     // Only creating a file shows what the folder allows: its mode bits do not tell for root, read-only file
     // systems or access control lists.
     auto const probe = makeTemporaryPath(folder / filename.filename());
-    auto const shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
     int const fileDescriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fileDescriptor < 0) {
-        throw KivoException("Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no new file: " + describeErrno());
+        throw KivoException(describeNewFileRefusal(path, folder, errno));
     }
     // A file system without a free byte still takes an empty file (tmpfs, or ext4 with a free inode), so a byte is
     // written; close reports what a network file system had kept back.
@@ -247,8 +266,9 @@ void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders m
     }
     ::unlink(probe.c_str());
     if (failure != 0) {
+        auto const shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
         throw KivoException(
-            "Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no data: " + FileSystemErrorText::describe(failure));
+            "Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no data: " + describeWriteError(failure) + ".");
     }
 }
 
@@ -259,7 +279,9 @@ AtomicFileStream::AtomicFileStream(std::filesystem::path const& path, MissingFol
         std::error_code error;
         std::filesystem::create_directories(filename.parent_path(), error);
         if (error) {
-            throw KivoException("The folder " + quoted(filename.parent_path()) + " could not be created: " + FileSystemErrorText::describe(error) + ".");
+            throw KivoException(
+                "The folder " + quoted(filename.parent_path())
+                + " could not be created: " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write) + ".");
         }
     }
     removeStaleTemporaryFiles(filename.parent_path());
@@ -268,7 +290,7 @@ AtomicFileStream::AtomicFileStream(std::filesystem::path const& path, MissingFol
     // 0666 lets the umask decide the permissions, as for any newly created file.
     _fileDescriptor = ::open(_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (_fileDescriptor < 0) {
-        throw KivoException("Could not create '" + _temporaryPath.string() + "' for '" + _filename.string() + "': " + describeErrno());
+        throw KivoException(describeNewFileRefusal(path, _filename.parent_path(), errno));
     }
 }
 
@@ -283,25 +305,25 @@ AtomicFileStream::~AtomicFileStream()
 void AtomicFileStream::write(std::string_view bytes)
 {
     CHECK(_fileDescriptor >= 0);
-    writeAll(_fileDescriptor, bytes, _temporaryPath, _filename);
+    writeAll(_fileDescriptor, bytes, _filename);
 }
 
 void AtomicFileStream::commit(FileFlush flush)
 {
     CHECK(_fileDescriptor >= 0);
     if (flush == FileFlush::ToDisk && ::fsync(_fileDescriptor) != 0) {
-        throw KivoException(describeWriteFailure("flush", _temporaryPath, _filename));
+        throw KivoException(describeWriteFailure(_filename));
     }
     auto const closed = ::close(std::exchange(_fileDescriptor, -1));
     if (closed != 0) {
-        auto const reason = describeWriteFailure("close", _temporaryPath, _filename);
+        auto const reason = describeWriteFailure(_filename);
         ::unlink(_temporaryPath.c_str());
         throw KivoException(reason);
     }
     if (::rename(_temporaryPath.c_str(), _filename.c_str()) != 0) {
         auto const reason = describeErrno();
         ::unlink(_temporaryPath.c_str());
-        throw KivoException("Could not replace '" + _filename.string() + "': " + reason);
+        throw KivoException("Could not replace " + quoted(_filename) + ": " + reason + ".");
     }
 }
 

@@ -9,8 +9,8 @@
 // previous file. Temporary files that killed saves of this program left in the folder are removed.
 // A symbolic link is followed, so the link stays and the file it names is replaced; a target that exists
 // and is no regular file (a folder, device, FIFO or socket) is refused and left as it is.
-// Throws a KivoException naming the file and the system's reason on failure; a full file system and the limit of
-// the file size are told in words that name the target, since the temporary file is gone by then.
+// Throws a KivoException naming the target and the reason in kivo's words (FileSystemErrorText) on failure; the
+// temporary file is named nowhere, since it is gone by then and is no name the user gave.
 enum class FileFlush
 {
     ToDisk,
@@ -69,7 +69,7 @@ SaveTarget locateSaveTarget(std::filesystem::path const& filename, MissingFolder
 // The file that a save to the path replaces (see locateSaveTarget).
 std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename);
 
-// Throws a KivoException with the system's reason when a save to the path would fail for its place, before
+// Throws a KivoException with the reason when a save to the path would fail for its place, before
 // any work is spent on what to save: locateSaveTarget refuses it, the nearest existing folder takes no new
 // file, or its file system takes not a byte (it is full). A file system with some room that the save then
 // outgrows is told by the save.

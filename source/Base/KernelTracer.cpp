@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "AtomicFileWriter.h"
+#include "FileSystemErrorText.h"
 #include "KivoException.h"
 
 namespace
@@ -57,7 +58,8 @@ void KernelTracer::start(std::filesystem::path const& path)
     }
     _file = std::fopen(target.c_str(), "w+b");
     if (!_file) {
-        throw KivoException("Could not open kernel trace file '" + path.string() + "': " + std::strerror(errno) + ".");
+        throw KivoException(
+            "Could not open kernel trace file '" + path.string() + "': " + FileSystemErrorText::describe(errno, FileSystemErrorText::FileAccess::Write) + ".");
     }
     std::setvbuf(_file, nullptr, _IONBF, 0);
 

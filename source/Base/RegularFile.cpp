@@ -24,7 +24,8 @@ namespace
         if (error == ENOENT || error == ENOTDIR) {
             throw std::runtime_error("The file " + quoted(path) + " does not exist.");
         }
-        throw std::runtime_error("The file " + quoted(path) + " could not be opened: " + FileSystemErrorText::describe(error) + ".");
+        throw std::runtime_error(
+            "The file " + quoted(path) + " could not be opened: " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Read) + ".");
     }
 
     void checkType(std::filesystem::path const& path, struct stat const& status, std::string const& subject)
@@ -100,7 +101,8 @@ namespace
                 continue;
             }
             if (count < 0) {
-                throw std::runtime_error("The file " + quoted(path) + " could not be read: " + FileSystemErrorText::describe(errno) + ".");
+                throw std::runtime_error(
+                    "The file " + quoted(path) + " could not be read: " + FileSystemErrorText::describe(errno, FileSystemErrorText::FileAccess::Read) + ".");
             }
             if (count == 0) {
                 break;

@@ -91,7 +91,9 @@ namespace
                 return candidate;
             }
             if (errno != EEXIST) {
-                throw std::runtime_error("It could not be kept as '" + candidate.string() + "': " + std::strerror(errno) + ".");
+                throw std::runtime_error(
+                    "It could not be kept as '" + candidate.string() + "': " + FileSystemErrorText::describe(errno, FileSystemErrorText::FileAccess::Write)
+                    + ".");
             }
         }
         throw std::runtime_error("It could not be kept: " + std::to_string(MaxKeptFiles) + " damaged settings files are kept already beside it.");
@@ -119,7 +121,9 @@ namespace
         {};
         if (::stat(path.c_str(), &status) != 0) {
             if (errno != ENOENT && errno != ENOTDIR) {
-                throw KivoException("Could not open the settings file '" + path.string() + "': " + FileSystemErrorText::describe(errno) + ".");
+                throw KivoException(
+                    "Could not open the settings file '" + path.string() + "': " + FileSystemErrorText::describe(errno, FileSystemErrorText::FileAccess::Read)
+                    + ".");
             }
             cachedStore = ParsedStore{.path = path};
             return cachedStore->object;
@@ -128,7 +132,9 @@ namespace
             return cachedStore->object;
         }
         if (::access(path.c_str(), R_OK) != 0) {
-            throw KivoException("Could not open the settings file '" + path.string() + "': " + FileSystemErrorText::describe(errno) + ".");
+            throw KivoException(
+                "Could not open the settings file '" + path.string() + "': " + FileSystemErrorText::describe(errno, FileSystemErrorText::FileAccess::Read)
+                + ".");
         }
         boost::json::object object;
         try {
@@ -158,7 +164,9 @@ namespace
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) {
-            throw KivoException("Could not create the settings folder '" + path.parent_path().string() + "': " + FileSystemErrorText::describe(error) + ".");
+            throw KivoException(
+                "Could not create the settings folder '" + path.parent_path().string()
+                + "': " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write) + ".");
         }
         // Written on every change, so not flushed to the disk as user files are. A link, as dotfile managers
         // make, stays and the file it names is replaced.

@@ -273,12 +273,7 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             "/getlikedsimulations",
             "/getlikedsimulationsanonymously");
         auto reply = executeRequest(client, path, postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
-        auto tree = readJson(reply);
-        result.clear();
-        for (auto const& [key, entry] : tree) {
-            auto emojiType = entry.get<int>("likeType");
-            result.emplace(entry.get<std::string>("id"), emojiType);
-        }
+        result = ReplyParserService::get().parseReactionList(readJson(reply));
         return true;
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -293,11 +288,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
         auto client = createClient();
         httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
         auto reply = executeRequest(client, "/getuserlikes", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
-        auto tree = readJson(reply);
-        result.clear();
-        for (auto const& [key, entry] : tree) {
-            result.insert(entry.get<std::string>("userName"));
-        }
+        result = ReplyParserService::get().parseReactingUserList(readJson(reply));
         return true;
     } catch (std::exception const& error) {
         logNetworkError(error);

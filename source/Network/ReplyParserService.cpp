@@ -189,3 +189,26 @@ std::vector<UserTO> ReplyParserService::parseUserList(boost::property_tree::ptre
     }
     return result;
 }
+
+std::map<std::string, int> ReplyParserService::parseReactionList(boost::property_tree::ptree const& tree) const
+{
+    std::map<std::string, int> result;
+    size_t index = 0;
+    for (auto const& [key, entry] : tree) {
+        EntryReader reader(entry, index++, "list of reactions", "id", "resource with id");
+        auto const reactionType = reader.getNumber<int>("likeType");
+        result.emplace(reader.getText("id"), reactionType);
+    }
+    return result;
+}
+
+std::set<std::string> ReplyParserService::parseReactingUserList(boost::property_tree::ptree const& tree) const
+{
+    std::set<std::string> result;
+    size_t index = 0;
+    for (auto const& [key, entry] : tree) {
+        EntryReader reader(entry, index++, "list of reacting users", "userName", "user");
+        result.insert(reader.getText("userName"));
+    }
+    return result;
+}

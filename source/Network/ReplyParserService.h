@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <boost/property_tree/ptree.hpp>
@@ -22,6 +25,10 @@ public:
     // tree of one entry.
     std::vector<NetworkResourceRawTO> parseResourceList(std::string const& reply, JsonTextBudget const& budget) const;
     std::vector<UserTO> parseUserList(boost::property_tree::ptree const& tree) const;
+    // The reaction of the user (or of this installation) by resource id.
+    std::map<std::string, int> parseReactionList(boost::property_tree::ptree const& tree) const;
+    // The names of the users who gave a resource one kind of reaction.
+    std::set<std::string> parseReactingUserList(boost::property_tree::ptree const& tree) const;
 
 private:
     ReplyParserService() = default;

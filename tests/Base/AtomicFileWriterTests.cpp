@@ -141,7 +141,7 @@ TEST(AtomicFileWriterTests, aSaveThroughASymbolicLinkReplacesTheFileItNamesAndKe
 
     fs::create_symlink("loop-b", links / "loop-a");
     fs::create_symlink("loop-a", links / "loop-b");
-    EXPECT_EQ("Could not save to '" + (links / "loop-a").string() + "': it leads into a loop of symbolic links", saveAndTakeError(links / "loop-a", "x"));
+    EXPECT_EQ("Could not save to '" + (links / "loop-a").string() + "': it leads into a loop of symbolic links.", saveAndTakeError(links / "loop-a", "x"));
 }
 
 TEST(AtomicFileWriterTests, aNameAsLongAsTheFolderAllowsIsSaved)
@@ -153,7 +153,7 @@ TEST(AtomicFileWriterTests, aNameAsLongAsTheFolderAllowsIsSaved)
     EXPECT_EQ("content", readFile(path));
 
     auto const tooLong = folder.path() / (std::string(256, 'n') + ".sim");
-    EXPECT_NE(std::string::npos, saveAndTakeError(tooLong, "content").find(": File name too long"));
+    EXPECT_NE(std::string::npos, saveAndTakeError(tooLong, "content").find(": its name is longer than the file system allows."));
 }
 
 // A write that the system refuses half way carries the system's reason and keeps the previous file.
@@ -215,7 +215,8 @@ TEST(AtomicFileWriterTests, aFullFileSystemIsRefusedByTheCheckAndOneThatTheSaveO
         checkError = exception.what();
     }
     EXPECT_EQ(
-        "Could not save to '" + (full / "world.sim").string() + "': the folder '" + full.string() + "' takes no data: No space left on device", checkError);
+        "Could not save to '" + (full / "world.sim").string() + "': the folder '" + full.string() + "' takes no data: there is no room left on the disk.",
+        checkError);
     EXPECT_EQ((std::vector<std::string>{"fill"}), listFolder(full)) << "the check leaves no file behind";
 
     EXPECT_NO_THROW(checkSaveTargetWritable(small / "world.sim", MissingFolders::Created));
@@ -247,7 +248,7 @@ TEST(AtomicFileWriterTests, theCheckAcceptsExactlyWhatTheSaveWrites)
     std::vector<Case> const cases = {
         {base / "new.sim", MissingFolders::Refused, ""},
         {base / "made" / "deep" / "out.sim", MissingFolders::Created, ""},
-        {base / "not-made" / "out.sim", MissingFolders::Refused, "No such file or directory"},
+        {base / "not-made" / "out.sim", MissingFolders::Refused, "the folder '" + (base / "not-made").string() + "' does not exist."},
         {base / "into-folder.sim", MissingFolders::Created, ""},
         {base / "newname.sim/", MissingFolders::Created, "names a folder, not a file, so nothing was saved to it."},
         {base / "files/", MissingFolders::Created, "names a folder, not a file"},
@@ -258,7 +259,7 @@ TEST(AtomicFileWriterTests, theCheckAcceptsExactlyWhatTheSaveWrites)
         {base / "dangling-folder" / "out.sim",
          MissingFolders::Created,
          "'" + (base / "dangling-folder").string() + "' is a symbolic link to a folder that does not exist."},
-        {base / "plain.txt" / "out.sim", MissingFolders::Created, "Not a directory"},
+        {base / "plain.txt" / "out.sim", MissingFolders::Created, "a part of the way there is a file, not a folder."},
     };
     for (auto const& testCase : cases) {
         auto const name = testCase.path.string() + (testCase.missingFolders == MissingFolders::Created ? " (creating folders)" : "");
@@ -289,4 +290,41 @@ TEST(AtomicFileWriterTests, theCheckAcceptsExactlyWhatTheSaveWrites)
     }
     EXPECT_FALSE(fs::exists(base / "missing"));
     EXPECT_FALSE(fs::exists(base / "newname.sim"));
+}
+
+// A place that takes no file is told as what it is, the same by the check and by the save, in kivo's words: neither the
+// system's text nor the name of the temporary file that the save would have made.
+TEST(AtomicFileWriterTests, aPlaceThatTakesNoFileIsToldInKivosWordsByTheCheckAndTheSave)
+{
+    TemporaryFolder folder;
+    auto const readOnly = folder.path() / "read-only";
+    TmpfsMount readOnlyMount(readOnly, 64 * 1024);
+    if (readOnlyMount.getRefusal()) {
+        GTEST_SKIP() << "A read-only file system is a tmpfs of the test's own, which needs root: " << *readOnlyMount.getRefusal();
+    }
+    ASSERT_TRUE(readOnlyMount.remountReadOnly());
+    struct Case
+    {
+        fs::path path;
+        std::string message;
+    };
+    std::vector<Case> const cases = {
+        {readOnly / "world.sim",
+         "Could not save to '" + (readOnly / "world.sim").string() + "': the folder '" + readOnly.string()
+             + "' takes no new file: its file system is read-only."},
+        // Root too may not make files in /sys.
+        {"/sys/world.sim", "Could not save to '/sys/world.sim': the folder '/sys' takes no new file: kivo has no permission to write there."},
+        // A regular file of a file system that makes no new files, so no file can replace it.
+        {"/proc/version", "Could not save to '/proc/version': the file system of the folder '/proc' takes no new files."},
+    };
+    for (auto const& testCase : cases) {
+        std::string checkError;
+        try {
+            checkSaveTargetWritable(testCase.path, MissingFolders::Refused);
+        } catch (KivoException const& exception) {
+            checkError = exception.what();
+        }
+        EXPECT_EQ(testCase.message, checkError) << testCase.path;
+        EXPECT_EQ(testCase.message, saveAndTakeError(testCase.path, "saved")) << testCase.path;
+    }
 }

@@ -128,7 +128,7 @@ TEST_F(KernelTracerTests, unopenableFileThrowsAndLeavesTracerClosed)
         tracer.start(missing);
         FAIL();
     } catch (KivoException const& exception) {
-        EXPECT_EQ("Could not open kernel trace file '" + missing.string() + "': No such file or directory.", exception.what());
+        EXPECT_EQ("Could not open kernel trace file '" + missing.string() + "': a folder on the way there does not exist.", exception.what());
     }
     auto before = readFile(tracePath);
     tracer.traceKernelStart("k1");

@@ -139,7 +139,8 @@ TEST(PictureServiceTests, writePngFile)
         ADD_FAILURE() << "no exception";
     } catch (KivoException const& exception) {
         std::string const message = exception.what();
-        EXPECT_NE(std::string::npos, message.find("'" + missing.string() + "': No such file or directory")) << message;
+        EXPECT_NE(std::string::npos, message.find("'" + missing.string() + "': the folder '" + missing.parent_path().string() + "' does not exist."))
+            << message;
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
 }

@@ -399,15 +399,15 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
              {file("creature.sim"), notASimulation("creature.sim", "The file holds no simulation.")},
              {file("passwd"), notASimulation("passwd", "The file is not a kivo simulation file, or it is damaged.")},
              {file("random.sim"), notASimulation("random.sim", "The file is not a kivo simulation file, or it is damaged.")},
-             {file("empty.sim"), notASimulation("empty.sim", "The data ends early.")},
+             {file("empty.sim"), notASimulation("empty.sim", "The data ends early: the file is cut short or damaged.")},
              {file("zstd-start.sim"), notASimulation("zstd-start.sim", "The compressed data is damaged.")},
              {file("loop-a.sim"), "The file '" + file("loop-a.sim") + "' could not be opened: it leads into a loop of symbolic links."},
              {file("loop-a.sim") + "/world.sim",
               "The file '" + file("loop-a.sim") + "/world.sim' could not be opened: it leads into a loop of symbolic links."},
              // A regular file whose reading fails.
              {"/proc/self/mem",
-              "Could not load the simulation from '/proc/self/mem': The file could not be read (Input/output error). The current simulation is "
-              "unchanged."},
+              "Could not load the simulation from '/proc/self/mem': The file could not be read: its device or file system reported a fault while it was "
+              "read. The current simulation is unchanged."},
          }) {
         EXPECT_EQ(expected, callError("load_simulation", {{"file_path", path}})) << path;
         EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize()) << path;

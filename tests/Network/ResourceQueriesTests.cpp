@@ -1,3 +1,9 @@
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
@@ -359,7 +365,38 @@ TEST_F(ResourceQueriesTest, reactionsAreFetchedWithTheCredentialsThatReacted)
 
     _server.setReply("/getlikedsimulations", {.body = R"([{"id": "19", "likeType": 1}, {"id": "20"}])"});
     EXPECT_FALSE(service().getEmojiTypeByResourceId(emojiTypes));
-    EXPECT_EQ((std::map<std::string, int>{{"19", 1}}), emojiTypes);
+    EXPECT_EQ((std::map<std::string, int>{{"17", 2}, {"18", 0}}), emojiTypes) << "no part of a list that could not be read";
+}
+
+// The entry and the field in words, never the property tree's "No such node (likeType)".
+TEST_F(ResourceQueriesTest, aListOfReactionsThatLacksAFieldIsToldInWords)
+{
+    loginAs("ann", "s3cret");
+    _server.setReply("/getlikedsimulations", {.body = R"([{"id": "19", "likeType": 1}, {"id": "20"}])"});
+    _server.setReply("/getuserlikes", {.body = R"([{"userName": "bob"}, {"name": "ann"}])"});
+    struct Case
+    {
+        std::string name;
+        std::function<bool()> query;
+        std::string reason;
+    };
+    std::map<std::string, int> emojiTypes;
+    std::set<std::string> userNames;
+    std::vector<Case> const cases = {
+        {"liked resources",
+         [&] { return service().getEmojiTypeByResourceId(emojiTypes); },
+         "the list of reactions gives the resource with id '20' no 'likeType'"},
+        {"reacting users",
+         [&] { return service().getUserNamesForResourceAndEmojiType(userNames, "19", 1); },
+         "the list of reacting users gives its entry 2 no 'userName'"},
+    };
+    for (auto const& testCase : cases) {
+        _logs.clear();
+        EXPECT_FALSE(testCase.query()) << testCase.name;
+        auto const messages = _logs.getMessages();
+        ASSERT_FALSE(messages.empty()) << testCase.name;
+        EXPECT_TRUE(messages.back().ends_with(" failed: " + testCase.reason)) << testCase.name << ": " << messages.back();
+    }
 }
 
 TEST_F(ResourceQueriesTest, loggedInUserWithoutAnonymousReactionSendsNoInstallId)

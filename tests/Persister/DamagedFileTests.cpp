@@ -685,6 +685,16 @@ namespace
              return compressRaw(decompress(save(worldOfSize({100, 100}))).substr(0, 300));
          },
          "The data ends early: "},
+        // The archive library's own texts and a missing version are told in kivo's words.
+        {"content blob of no bytes",
+         [] { return simulationWithContentBlob(""); },
+         "The file could not be read. The data ends early: the file is cut short or damaged."},
+        {"frame of text",
+         [] { return compressRaw("root:x:0:0:root:/root:/bin/bash\n"); },
+         "Could not deserialize the simulation: The file is not a kivo simulation file, or it is damaged."},
+        {"frame of junk",
+         [] { return compressRaw(std::string("\x9c\x01\xff\x7e\x00\x55\xaa\x13\x37\xde\xad\xbe\xef", 13)); },
+         "Could not deserialize the simulation: The file is not a kivo simulation file, or it is damaged."},
         {"object count far beyond the data",
          [] {
              auto const objects = archiveBytes([](auto& archive) { cereal::writeCount(archive, uint64_t(1) << 40); });

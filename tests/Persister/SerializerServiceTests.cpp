@@ -150,27 +150,28 @@ TEST_F(SerializerServiceTests, versionDecidesWhetherAContainerIsRead)
         std::string version;
         std::string expectedError;  // empty: the container is read
     };
-    std::string const newer = "which this program (version " + Const::ProgramVersion + ") cannot read.";
+    std::string const cannotRead = "which this program (version " + Const::ProgramVersion + ") cannot read.";
+    std::string const noKivoFile = "The file is not a kivo simulation file, or it is damaged.";
     std::vector<Case> cases = {
         {"5.0.0-beta.10", ""},
         {"5.0.0-beta.9", ""},
         {"5.0.0-alpha.3", ""},
-        {"5.0.0", "The file was written by the newer version 5.0.0, " + newer},
-        {"5.0.1-beta.10", "The file was written by the newer version 5.0.1-beta.10, " + newer},
-        {"5.1.0-beta.1", "The file was written by the newer version 5.1.0-beta.1, " + newer},
-        {"5.99.99-beta.1", "The file was written by the newer version 5.99.99-beta.1, " + newer},
-        {"6.2.1", "The file was written by the newer version 6.2.1, " + newer},
-        {"99.0.0", "The file was written by the newer version 99.0.0, " + newer},
-        {"4.9.0", "Version not supported."},
-        {"nonsense", "No version detected. The file gives 'nonsense' as its version, which this program cannot read."},
-        {"5", "No version detected. The file gives '5' as its version"},
-        {"5.0.0-gamma.1", "No version detected. The file gives '5.0.0-gamma.1' as its version"},
-        {"99999999999.0.0", "No version detected. The file gives '99999999999.0.0' as its version"},
-        {"", "No version detected."},
-        {"5.0.0-beta.10junk", "No version detected."},
-        {" 5.0.0-beta.10", "No version detected."},
-        {"+5.0.0-beta.10", "No version detected."},
-        {std::string("5.0.0-beta.10\0", 14), "No version detected."},
+        {"5.0.0", "The file was written by the newer version 5.0.0, " + cannotRead},
+        {"5.0.1-beta.10", "The file was written by the newer version 5.0.1-beta.10, " + cannotRead},
+        {"5.1.0-beta.1", "The file was written by the newer version 5.1.0-beta.1, " + cannotRead},
+        {"5.99.99-beta.1", "The file was written by the newer version 5.99.99-beta.1, " + cannotRead},
+        {"6.2.1", "The file was written by the newer version 6.2.1, " + cannotRead},
+        {"99.0.0", "The file was written by the newer version 99.0.0, " + cannotRead},
+        {"4.9.0", "The file was written by the older version 4.9.0, " + cannotRead},
+        {"nonsense", noKivoFile + " It gives 'nonsense' as its version, which this program cannot read."},
+        {"5", noKivoFile + " It gives '5' as its version"},
+        {"5.0.0-gamma.1", noKivoFile + " It gives '5.0.0-gamma.1' as its version"},
+        {"99999999999.0.0", noKivoFile + " It gives '99999999999.0.0' as its version"},
+        {"", noKivoFile},
+        {"5.0.0-beta.10junk", noKivoFile},
+        {" 5.0.0-beta.10", noKivoFile},
+        {"+5.0.0-beta.10", noKivoFile},
+        {std::string("5.0.0-beta.10\0", 14), noKivoFile},
     };
     for (auto const& testCase : cases) {
         SimulationDesc stored;
@@ -397,7 +398,7 @@ TEST_F(SerializerServiceTests, aFileWithoutReadPermissionIsRefusedWithTheSystems
     for (auto const& path : {simulationFile, genomeFile, parametersFile}) {
         std::string message;
         std::getline(lines, message);
-        EXPECT_NE(std::string::npos, message.find("The file '" + path.string() + "' could not be opened: Permission denied.")) << message;
+        EXPECT_NE(std::string::npos, message.find("The file '" + path.string() + "' could not be opened: kivo has no permission to read it.")) << message;
     }
 }
 

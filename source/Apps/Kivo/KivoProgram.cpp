@@ -53,10 +53,14 @@ namespace
         gui->init();
         gui->mainLoop();
         auto exitSaveFailure = gui->getExitSaveFailure();
+        auto exitWithoutSavingNotice = gui->getExitWithoutSavingNotice();
         gui->shutdown();
         if (exitSaveFailure) {
             ConsoleStream::error().print("kivo: " + *exitSaveFailure + "\n");
             return KivoProgram::WorldNotSavedExitCode;
+        }
+        if (exitWithoutSavingNotice) {
+            ConsoleStream::error().print("kivo: " + *exitWithoutSavingNotice + "\n");
         }
         return 0;
     }
@@ -68,7 +72,9 @@ namespace
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            throw KivoException("Could not create the data folder '" + folder.string() + "': " + FileSystemErrorText::describe(error) + ".");
+            throw KivoException(
+                "Could not create the data folder '" + folder.string() + "': " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write)
+                + ".");
         }
         return Resources::getUserLogFile();
     }

@@ -19,6 +19,9 @@ public:
     // After the main loop: why the save on exit failed where nobody could be asked whether to end without the world
     // (a close signal); empty when there is nothing to tell.
     virtual std::optional<std::string> getExitSaveFailure() const = 0;
+    // After the main loop: that the world is not saved, where a person chose to end without it after a failed save on
+    // exit; empty otherwise.
+    virtual std::optional<std::string> getExitWithoutSavingNotice() const = 0;
 };
 using GuiFacadePtr = std::shared_ptr<_GuiFacade>;
 

@@ -27,3 +27,8 @@ std::optional<std::string> _GuiFacadeImpl::getExitSaveFailure() const
 {
     return MainLoopController::get().getExitSaveFailure();
 }
+
+std::optional<std::string> _GuiFacadeImpl::getExitWithoutSavingNotice() const
+{
+    return MainLoopController::get().getExitWithoutSavingNotice();
+}

@@ -13,6 +13,7 @@ public:
     void shutdown() override;
     std::string saveBeforeEnding() override;
     std::optional<std::string> getExitSaveFailure() const override;
+    std::optional<std::string> getExitWithoutSavingNotice() const override;
 
 private:
     std::shared_ptr<_MainWindow> _mainWindow;

@@ -56,6 +56,9 @@ public:
     // Once the main loop has ended: why the save on exit failed where nobody could be asked whether to end without it
     // (a close signal); empty when the world was saved, the save on exit is off or a person chose to end without it.
     std::optional<std::string> const& getExitSaveFailure() const { return _exitSaveFailure; }
+    // Once the main loop has ended: that the world is not saved, where a person chose to end without it after the save
+    // on exit had failed.
+    std::optional<std::string> const& getExitWithoutSavingNotice() const { return _exitWithoutSavingNotice; }
     // Where every ending keeps the genome editor's unsaved genomes and the start opens them from.
     static std::filesystem::path getUnsavedGenomesFolder();
 
@@ -129,6 +132,7 @@ private:
     bool _exitAskedBySignal = false;  // nobody is there to answer whether to end without the world
     bool _exitWithoutSaving = false;  // a person chose so after the save had failed
     std::optional<std::string> _exitSaveFailure;
+    std::optional<std::string> _exitWithoutSavingNotice;
     bool _unsavedGenomesReopened = false;
     std::string _startMessage;
     std::string _autosaveProblem;

@@ -40,6 +40,8 @@ namespace
     {
         LoggingService::get()->log(LogPriority::Important, message);
     }
+
+    std::string const SaveOnExitOffReport = "The world is not saved: save on exit is off.";
 }
 
 std::filesystem::path MainLoopController::getUnsavedGenomesFolder()
@@ -129,6 +131,8 @@ void MainLoopController::processSavingOnExit()
     _exitSaveWanted = _saveOnExit && !_exitWithoutSaving;
     if (_exitSaveWanted) {
         NotificationOverlay::get().showMessage("Saving on exit ...", false);
+    } else if (!_saveOnExit) {
+        logImportant(SaveOnExitOffReport);
     }
     _screenState = ScreenState::Exiting;
     processExiting();
@@ -156,9 +160,11 @@ void MainLoopController::startExitSave()
     SimulationOriginService::get().saveExitOrigin();
     LongWorkController::get().start(
         "Saving the world on exit ...",
-        [this, request = createExitSaveRequest()](LongWorkProgress&) {
+        [this, request = createExitSaveRequest()](LongWorkProgress& progress) {
             scheduleExitSave(request);
-            waitForExitSave();
+            if (waitForExitSave() == PersisterRequestStatus::Failed) {
+                progress.setFailed();
+            }
         },
         [this](std::optional<std::string> const&) { onExitSaveEnded(); });
 }
@@ -226,6 +232,9 @@ void MainLoopController::askWhetherToExitWithoutSaving(std::string const& reason
         reason + "\n\nYes ends kivo without saving the world. No keeps kivo running with the world, paused; closing it again tries the save again.",
         [this] {
             _exitWithoutSaving = true;
+            _exitWithoutSavingNotice = "The world is not saved: exit without saving was chosen after the save on exit failed. "
+                + Resources::getAutosaveFile().string() + " stays as it was.";
+            logImportant(*_exitWithoutSavingNotice);
             _screenState = ScreenState::SavingOnExit;
         });
     _screenState = ScreenState::Operating;
@@ -251,7 +260,7 @@ std::string MainLoopController::saveWorldAtOnce()
         return "";
     }
     if (!_saveOnExit) {
-        return "The world is not saved: save on exit is off.";
+        return SaveOnExitOffReport;
     }
     try {
         logImportant("saving on exit at once");

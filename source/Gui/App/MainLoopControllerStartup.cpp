@@ -3,6 +3,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Base/FileSystemErrorText.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "Base/SettingsFile.h"
@@ -90,7 +91,8 @@ void MainLoopController::onAutosaveUnreadable(std::string const& reason)
     std::error_code error;
     std::filesystem::copy_file(Resources::getAutosaveFile(), copyPath, std::filesystem::copy_options::overwrite_existing, error);
     _autosaveProblem = "The autosave file " + Resources::getAutosaveFile().string() + " could not be read: " + reason + "\n";
-    _autosaveProblem += error ? "It could not be copied aside: " + error.message() + "." : "It is kept as " + copyPath.string() + ".";
+    _autosaveProblem += error ? "It could not be copied aside: " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write) + "."
+                              : "It is kept as " + copyPath.string() + ".";
     LoggingService::get()->log(LogPriority::Important, _autosaveProblem);
 }
 

@@ -19,6 +19,25 @@ std::string LongWorkProgress::getStep() const
     return _step;
 }
 
+void LongWorkProgress::setFailed()
+{
+    std::lock_guard lock(_mutex);
+    _failed = true;
+}
+
+bool LongWorkProgress::isFailed() const
+{
+    std::lock_guard lock(_mutex);
+    return _failed;
+}
+
+void LongWorkProgress::reset()
+{
+    std::lock_guard lock(_mutex);
+    _step.clear();
+    _failed = false;
+}
+
 LongWorkController& LongWorkController::get()
 {
     static LongWorkController instance;
@@ -45,7 +64,7 @@ void LongWorkController::process()
     _queued.pop_front();
     _description = std::move(queued.description);
     _onEnd = std::move(queued.onEnd);
-    _progress.setStep("");
+    _progress.reset();
     _workEnded = false;
     _error.reset();
     _startNs = readSteadyClockNs();
@@ -125,7 +144,9 @@ void LongWorkController::end()
     auto seconds = static_cast<double>(readSteadyClockNs() - _startNs) / 1e9;
     if (seconds * 1000 >= static_cast<double>(_waitInFrameMs)) {
         auto const duration = std::to_string(seconds) + " s";
-        LoggingService::get()->log(LogPriority::Important, _description + (_error ? " failed after " + duration + ": " + *_error : " done in " + duration));
+        auto const failed = _error || _progress.isFailed();
+        LoggingService::get()->log(
+            LogPriority::Important, _description + (failed ? " failed after " + duration + (_error ? ": " + *_error : "") : " done in " + duration));
     }
     auto onEnd = std::exchange(_onEnd, {});
     auto error = std::exchange(_error, std::nullopt);

@@ -17,9 +17,16 @@ public:
     void setStep(std::string const& step);
     std::string getStep() const;
 
+    // Work that ends without an exception and yet did not do what it was for (a save that the persister refused) says
+    // so, so that the log does not call it done; the work's end tells why.
+    void setFailed();
+    bool isFailed() const;
+    void reset();
+
 private:
     mutable std::mutex _mutex;
     std::string _step;
+    bool _failed = false;
 };
 
 // Runs one piece of long work on the simulation facade (a flashback, a world loaded or rebuilt) on a thread of

@@ -21,7 +21,8 @@ FolderListing FolderListing::read(std::filesystem::path const& folder, std::opti
     std::error_code error;
     std::filesystem::directory_iterator iterator(folder, std::filesystem::directory_options::skip_permission_denied, error);
     if (error) {
-        result.error = "The folder " + folder.string() + " could not be read: " + FileSystemErrorText::describe(error) + ".";
+        result.error = "The folder " + folder.string() + " could not be read: " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Read)
+            + ".";
         return result;
     }
     for (auto end = std::filesystem::directory_iterator(); iterator != end; iterator.increment(error)) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "Base/FileSystemErrorText.h"
 #include "Base/KivoException.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -49,7 +50,10 @@ namespace
         aside += UnsavedGenomeFiles::UnreadableSuffix;
         std::error_code error;
         std::filesystem::rename(file, aside, error);
-        problems.push_back(reason + (error ? " It could not be renamed aside: " + error.message() + "." : " It is kept as '" + aside.string() + "'."));
+        problems.push_back(
+            reason
+            + (error ? " It could not be renamed aside: " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write) + "."
+                     : " It is kept as '" + aside.string() + "'."));
     }
 }
 
@@ -61,7 +65,8 @@ void UnsavedGenomeFiles::write(std::filesystem::path const& folder, std::vector<
     }
     std::filesystem::create_directories(folder, error);
     if (error) {
-        throw KivoException("Could not create the folder '" + folder.string() + "': " + error.message() + ".");
+        throw KivoException(
+            "Could not create the folder '" + folder.string() + "': " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write) + ".");
     }
     std::set<std::filesystem::path> written;
     for (size_t index = 0; index < genomes.size(); ++index) {

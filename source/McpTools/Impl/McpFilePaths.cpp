@@ -26,7 +26,8 @@ void requireExistingFolder(std::filesystem::path const& file)
     std::error_code errorCode;
     if (!std::filesystem::is_directory(folder, errorCode)) {
         if (!isMissing(errorCode)) {
-            throw std::invalid_argument("The folder '" + toText(folder) + "' cannot be used: " + FileSystemErrorText::describe(errorCode) + ".");
+            throw std::invalid_argument(
+                "The folder '" + toText(folder) + "' cannot be used: " + FileSystemErrorText::describe(errorCode, FileSystemErrorText::FileAccess::Read) + ".");
         }
         throw std::invalid_argument("The folder '" + toText(folder) + "' does not exist.");
     }
@@ -37,7 +38,8 @@ bool isExistingPath(std::filesystem::path const& path, std::string const& text)
     std::error_code errorCode;
     auto result = std::filesystem::exists(path, errorCode);
     if (!isMissing(errorCode)) {
-        throw std::invalid_argument("The file '" + text + "' could not be opened: " + FileSystemErrorText::describe(errorCode) + ".");
+        throw std::invalid_argument(
+            "The file '" + text + "' could not be opened: " + FileSystemErrorText::describe(errorCode, FileSystemErrorText::FileAccess::Read) + ".");
     }
     return result;
 }

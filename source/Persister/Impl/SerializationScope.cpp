@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ArchiveFailureText.h"
+
 namespace cereal
 {
     constinit thread_local bool scopeReadFailed = false;
@@ -45,6 +47,15 @@ namespace cereal
     {
         try {
             recordScopeReadFailure(std::string(reason));
+        } catch (...) {
+            recordScopeMemoryShortage();
+        }
+    }
+
+    void recordScopeReadFailure(std::exception const& failure) noexcept
+    {
+        try {
+            recordScopeReadFailure(describeArchiveFailure(failure));
         } catch (...) {
             recordScopeMemoryShortage();
         }

@@ -40,6 +40,8 @@ namespace cereal
     void recordScopeReadFailure(std::string const& reason);
     // For a destructor: a reason that finds no memory to be kept is recorded as a lack of memory.
     void recordScopeReadFailure(char const* reason) noexcept;
+    // The same for a failure thrown inside the scope, worded by describeArchiveFailure.
+    void recordScopeReadFailure(std::exception const& failure) noexcept;
     // A first failure for lack of memory has no message of its own: the top-level operation throws std::bad_alloc
     // for it (throwScopeReadFailure), so that it is worded as every other lack of memory.
     void recordScopeMemoryShortage() noexcept;
@@ -264,7 +266,7 @@ namespace cereal
             } catch (std::bad_alloc const&) {
                 recordScopeMemoryShortage();
             } catch (std::exception const& exception) {
-                recordScopeReadFailure(exception.what());
+                recordScopeReadFailure(exception);
             } catch (...) {
                 recordScopeReadFailure("unknown error");
             }

@@ -26,6 +26,7 @@
 #include "Data/Parameters/ParameterCorrections.h"
 #include "Data/Parameters/ParametersParser.h"
 
+#include "ArchiveFailureText.h"
 #include "BlobLengthPlan.h"
 #include "LoadBudget.h"
 #include "LoadedContentCheck.h"
@@ -100,15 +101,8 @@ namespace
         } catch (std::bad_alloc const&) {
             lastFailureIsMemoryShortage = true;
             lastErrorReason = "there was not enough memory for the data.";
-        } catch (cereal::Exception const& exception) {
-            // The archive's own texts name its stream, not what happened to the data.
-            std::string_view const text = exception.what();
-            lastErrorReason = text.starts_with("Failed to read ") ? std::string("The data ends early.") : std::string(text);
-        } catch (std::ios_base::failure const& exception) {
-            // The stream's text names its own function; the system's reason is what the user can act on.
-            lastErrorReason = "The file could not be read (" + exception.code().message() + ").";
         } catch (std::exception const& exception) {
-            lastErrorReason = exception.what();
+            lastErrorReason = cereal::describeArchiveFailure(exception);
         } catch (...) {
             lastErrorReason = "unknown error";
         }
@@ -203,11 +197,17 @@ namespace
         return result;
     }
 
-    std::string readVersion(cereal::PortableBinaryInputArchive& archive)
+    // Data that holds no version where kivo writes one (a zstd frame of other bytes) is no file of kivo's.
+    std::string describeNoKivoFile(cereal::LoadLimits const& limits)
+    {
+        return std::string("The file is not ") + limits.file + ", or it is damaged.";
+    }
+
+    std::string readVersion(cereal::PortableBinaryInputArchive& archive, cereal::LoadLimits const& limits)
     {
         auto const length = cereal::readCount(archive);
         if (length > MaxVersionLength) {
-            throw std::runtime_error("No version detected.");
+            throw std::runtime_error(describeNoKivoFile(limits));
         }
         std::string version;
         cereal::readBytes(archive, length, version);
@@ -221,18 +221,18 @@ namespace
     }
 
     // False for a text that is no version or one too old to be read.
-    bool isReadableVersion(std::string const& version, std::string& reason)
+    bool isReadableVersion(std::string const& version, cereal::LoadLimits const& limits, std::string& reason)
     {
         auto const& versionCheck = VersionCheckService::get();
         if (!versionCheck.isVersionValid(version)) {
-            reason = "No version detected.";
+            reason = describeNoKivoFile(limits);
             if (isQuotable(version)) {
-                reason += " The file gives '" + version + "' as its version, which this program cannot read.";
+                reason += " It gives '" + version + "' as its version, which this program cannot read.";
             }
             return false;
         }
         if (versionCheck.isVersionOutdated(versionCheck.parseVersion(version))) {
-            reason = "Version not supported.";
+            reason = "The file was written by the older version " + version + ", which this program (version " + Const::ProgramVersion + ") cannot read.";
             return false;
         }
         return true;
@@ -245,9 +245,9 @@ namespace
         stream.expectContent(limits.file);
         cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
-        auto const version = readVersion(archive);
+        auto const version = readVersion(archive, limits);
         std::string reason;
-        if (!isReadableVersion(version, reason)) {
+        if (!isReadableVersion(version, limits, reason)) {
             throw std::runtime_error(reason);
         }
         // A newer writer may store fields or meanings this program does not know; reading them as far as
@@ -348,7 +348,8 @@ namespace
     void checkOpened(zstd::ifstream const& stream, std::filesystem::path const& path)
     {
         if (!stream) {
-            throw std::runtime_error("The file '" + toUtf8(path) + "' could not be opened: " + FileSystemErrorText::describe(errno) + ".");
+            throw std::runtime_error(
+                "The file '" + toUtf8(path) + "' could not be opened: " + FileSystemErrorText::describe(errno, FileSystemErrorText::FileAccess::Read) + ".");
         }
     }
 }
@@ -488,9 +489,9 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
         cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
         SimulationFileSummary result;
-        result.version = readVersion(archive);
+        result.version = readVersion(archive, limits);
         std::string reason;
-        if (!isReadableVersion(result.version, reason)) {
+        if (!isReadableVersion(result.version, limits, reason)) {
             throw std::runtime_error(reason);
         }
         // Only the scalars of the simulation record: the world is not read.

@@ -662,9 +662,14 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
     std::vector<OutputCase> const cases = {
         {"pipe.sim", {}, Outcome::RefusedBeforeTheRun, "'pipe.sim' is not a regular file (it is a FIFO), so nothing was saved to it."},
         {"folder.sim", {}, Outcome::RefusedBeforeTheRun, "'folder.sim' is not a regular file (it is a folder), so nothing was saved to it."},
-        {"in.sim/out.sim", {}, Outcome::RefusedBeforeTheRun, "Could not save to 'in.sim/out.sim': Not a directory"},
-        {"/sys/out.sim", {}, Outcome::RefusedBeforeTheRun, "Could not save to '/sys/out.sim': the folder '/sys' takes no new file: Permission denied"},
-        {"/sys/kivo/runs/out.sim", {}, Outcome::RefusedBeforeTheRun, "the folder '/sys' takes no new file: Permission denied"},
+        {"in.sim/out.sim", {}, Outcome::RefusedBeforeTheRun, "Could not save to 'in.sim/out.sim': a part of the way there is a file, not a folder."},
+        {"/sys/out.sim",
+         {},
+         Outcome::RefusedBeforeTheRun,
+         "Could not save to '/sys/out.sim': the folder '/sys' takes no new file: kivo has no permission to write there."},
+        {"/sys/kivo/runs/out.sim", {}, Outcome::RefusedBeforeTheRun, "the folder '/sys' takes no new file: kivo has no permission to write there."},
+        // A file of a special file system exists, and yet no file can take its place.
+        {"/proc/version", {}, Outcome::RefusedBeforeTheRun, "Could not save to '/proc/version': the file system of the folder '/proc' takes no new files."},
         {"newname.sim/", {}, Outcome::RefusedBeforeTheRun, "'newname.sim/' names a folder, not a file, so nothing was saved to it."},
         {"link-into-missing.sim",
          {},
@@ -736,7 +741,7 @@ TEST_F(KivoCliProgramTests, anOutputOnAFullFileSystemIsRefusedBeforeTheRunAndOne
     std::vector<Case> const cases = {
         {"full",
          {"The output file cannot be written, so the simulation was not started.",
-          "Could not save to 'full/out.sim': the folder 'full' takes no data: No space left on device"}},
+          "Could not save to 'full/out.sim': the folder 'full' takes no data: there is no room left on the disk."}},
         {"small",
          {"simulated: 5 time steps",
           "Could not write to output files.",

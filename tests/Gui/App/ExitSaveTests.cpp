@@ -20,6 +20,7 @@
 #include "Engine/Facade/GrowingSeeds.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Windows/SimulationView.h"
@@ -220,12 +221,20 @@ TEST_F(FailedExitSaveTests, aPersonIsAskedWhetherToExitWithoutSavingAndNoGoesOnW
     }
 
     blockTheAutosave();
+    // Every long work is logged, as that of a large world is.
+    LongWorkController::get().setWaitInFrameMs(0);
     closeTheWindowAndConfirm();
     ASSERT_TRUE(runFramesUntilAsked()) << "the next close tries the save again";
     clickText("Yes");
     ASSERT_TRUE(runFramesUntil([] { return controller().shouldClose(); }, 30));
+    LongWorkController::get().setWaitInFrameMs(LongWorkController::WaitInFrameMs);
     EXPECT_FALSE(controller().getExitSaveFailure()) << "a person chose to end without the world";
     EXPECT_TRUE(logSays("Saving the world on exit failed: The simulation could not be saved"));
+    EXPECT_TRUE(logSays("Saving the world on exit ... failed after ")) << LoggingService::get()->getMessagesAsText();
+    EXPECT_FALSE(logSays("Saving the world on exit ... done in")) << LoggingService::get()->getMessagesAsText();
+    auto const notice = "The world is not saved: exit without saving was chosen after the save on exit failed. " + autosave().string() + " stays as it was.";
+    EXPECT_EQ(notice, controller().getExitWithoutSavingNotice());
+    EXPECT_TRUE(logSays(notice));
     unblockTheAutosave();
 }
 

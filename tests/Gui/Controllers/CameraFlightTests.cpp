@@ -114,7 +114,7 @@ TEST_F(CameraFlightTests, savesToWhatIsNoRegularFileAreRefusedWithTheReasonAndRe
         std::string expectedReason;
     };
     for (auto const& [name, path, expectedReason] : std::vector<Case>{
-             {"missing folder", folder / "no folder" / "x.flight.json", "No such file or directory"},
+             {"missing folder", folder / "no folder" / "x.flight.json", "the folder '" + (folder / "no folder").string() + "' does not exist."},
              {"folder", folder / "folder.flight.json", "it is a folder"},
              {"FIFO", folder / "pipe.flight.json", "it is a FIFO"},
              {"device", "/dev/null", "it is a device"},

@@ -171,8 +171,10 @@ TEST_F(RecordingTests, picturesAreSavedAsPngUnderTheChosenName)
     dialog.onPictureFileChosen(folder / "missing folder" / "shot.png");
     runFrames(4);
     auto const message = GenericMessageDialog::get().getMessage();
-    EXPECT_TRUE(message.starts_with("The picture could not be saved.\n\nCould not create '")) << message;
-    EXPECT_TRUE(message.ends_with("shot.png': No such file or directory")) << message;
+    EXPECT_EQ(
+        "The picture could not be saved.\n\nCould not save to '" + (folder / "missing folder" / "shot.png").string() + "': the folder '"
+            + (folder / "missing folder").string() + "' does not exist.",
+        message);
     runFrames(2);
     clickText("OK");
     runFrames(3);

@@ -112,7 +112,7 @@ TEST_F(SaveAndCloseTests, aFailedWriteBringsTheWorldBackAsALoadWouldAndSaysWhy)
          [](std::filesystem::path const& path) {
              return "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to "
                     "'"
-                 + path.string() + "': Could not save to '" + path.string() + "': Not a directory";
+                 + path.string() + "': Could not save to '" + path.string() + "': a part of the way there is a file, not a folder.";
          }},
         {"a limit of the file size",
          [&](std::filesystem::path const& folder, FakeSimulationFacade&) {
@@ -180,11 +180,13 @@ TEST_F(SaveAndCloseTests, aWorldThatCannotBeKeptIsToldAndAnEmptyWorldOfItsSizeTa
     std::vector<Case> const cases = {
         {"the world's content finds no memory again",
          [](FakeSimulationFacade& simulation) { simulation.setFailingContentUpload(true); },
-         ": Not a directory The world could not be brought back: there was not enough memory for it; an empty world of its size takes its place.",
+         ": a part of the way there is a file, not a folder. The world could not be brought back: there was not enough memory for it; an empty world of its "
+         "size takes its place.",
          true},
         {"not even a world finds memory",
          [](FakeSimulationFacade& simulation) { simulation.setFailingAllocation(true); },
-         ": Not a directory The world could not be brought back: there was not enough memory for it; not even an empty world of its size could be made.",
+         ": a part of the way there is a file, not a folder. The world could not be brought back: there was not enough memory for it; not even an empty world "
+         "of its size could be made.",
          false},
     };
     std::ofstream(_folder / "file") << "in the way";
