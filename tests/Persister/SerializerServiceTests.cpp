@@ -348,7 +348,7 @@ TEST_F(SerializerServiceTests, dataThatIsNoFileOfThisProgramIsToldAsSuchByEveryR
 }
 
 // Root reads any file, so the readers run as an unprivileged user in a child when the test runs as root.
-TEST_F(SerializerServiceTests, aFileWithoutReadPermissionIsRefusedWithTheSystemsReason)
+TEST_F(SerializerServiceTests, aFileWithoutReadPermissionIsRefusedWithItsReason)
 {
     auto const simulationFile = _folder.get() / "locked.sim";
     auto const genomeFile = _folder.get() / "locked.genome";
