@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "Base/FileSystemErrorText.h"
 #include "Base/LoggingService.h"
 #include "ConsoleUi/ConsoleStyle.h"
 
@@ -44,6 +44,21 @@ namespace
         }
         auto cStreamBuffer = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(stream.rdbuf());
         return cStreamBuffer && std::ferror(cStreamBuffer->file());
+    }
+
+    // A pipe whose reader ended says EPIPE, a terminal that hung up EIO; the system's texts of these name no console.
+    std::string describeLeaving(int errorNumber)
+    {
+        switch (errorNumber) {
+        case 0:
+            return "";
+        case EPIPE:
+            return " (its reader ended)";
+        case EIO:
+            return " (its terminal hung up)";
+        default:
+            return " (" + FileSystemErrorText::describe(errorNumber, FileSystemErrorText::FileAccess::Write) + ")";
+        }
     }
 }
 
@@ -118,7 +133,7 @@ bool ConsoleStream::send(std::string_view text)
     if (!hasRefused(_stream)) {
         return true;
     }
-    noteGone("went away" + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
+    noteGone("went away" + describeLeaving(errno));
     return false;
 }
 

@@ -94,9 +94,9 @@ TEST(ConsoleStreamTests, aConsoleWhoseReaderLeftTakesNothingMoreAndItsLinesGoToT
         std::string firstDrawAfterLeaving;
     };
     std::vector<Case> const cases = {
-        {"pipe", openPipe, "(Broken pipe)", "\x1b[2Kstatus 2\r"},
-        {"terminal", openTerminal, "(Input/output error)", "\x1b[2Kstatus 2\r"},
-        {"terminal, a line's end first", openTerminal, "(Input/output error)", "\n"},
+        {"pipe", openPipe, "(its reader ended)", "\x1b[2Kstatus 2\r"},
+        {"terminal", openTerminal, "(its terminal hung up)", "\x1b[2Kstatus 2\r"},
+        {"terminal, a line's end first", openTerminal, "(its terminal hung up)", "\n"},
     };
     ScopedBrokenPipeIgnored brokenPipeIgnored;
     for (auto const& testCase : cases) {

@@ -1209,7 +1209,7 @@ TEST_F(KivoCliProgramTests, aConsoleThatHasGoneEndsNoRunAndWhatItCouldNotPrintIs
          {"-i", "in.sim", "-o", "out.sim", "-t", "20"},
          pointConsoleAtAPipeWhoseReaderLeft,
          0,
-         {"The console's standard output went away (Broken pipe): the program goes on", "simulated: 20 time steps", "output: out.sim"}},
+         {"The console's standard output went away (its reader ended): the program goes on", "simulated: 20 time steps", "output: out.sim"}},
         {"stderr closed at the start, a run that fails",
          {"-i", "missing.sim", "-o", "out.sim", "-t", "20"},
          [] { close(STDERR_FILENO); },
@@ -1269,7 +1269,7 @@ TEST_F(KivoCliProgramTests, aConsoleThatHasGoneEndsNoRunAndWhatItCouldNotPrintIs
         EXPECT_EQ(0, session.hangUpAndWaitForExit(std::chrono::seconds(60))) << readLog();
         auto const log = readLog();
         EXPECT_NE(std::string::npos, log.find("Received SIGHUP: the run was stopped")) << log;
-        auto const gone = log.find("The console's standard output went away (Input/output error)");
+        auto const gone = log.find("The console's standard output went away (its terminal hung up)");
         ASSERT_NE(std::string::npos, gone) << log;
         EXPECT_NE(std::string::npos, log.find("out.sim", log.find("output", gone))) << "the written output is named: " << log;
         EXPECT_EQ(_numInputObjects, readOutputWorld()._content._objects.size());
