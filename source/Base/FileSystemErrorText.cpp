@@ -33,7 +33,7 @@ std::string FileSystemErrorText::describe(int errorNumber, FileAccess access)
     case ENAMETOOLONG:
         return "its name is longer than the file system allows";
     case EFBIG:
-        return "the file would be larger than its file system allows";
+        return "the file would be larger than the system allows";
     case ETXTBSY:
         return "it is a program that is running";
     case EBUSY:

@@ -12,12 +12,19 @@ extern "C"
 #include <libswscale/swscale.h>
 }
 
+#include "Base/FileSystemErrorText.h"
 #include "Base/KivoException.h"
 
 namespace
 {
+    // FFmpeg hands on the system's errors as negative errno values, which are told in kivo's words; its own codes
+    // (a codec's faults) keep FFmpeg's text.
     std::string describeError(int errorCode)
     {
+        constexpr int LargestErrorNumber = 4095;
+        if (errorCode < 0 && -errorCode <= LargestErrorNumber) {
+            return FileSystemErrorText::describe(AVUNERROR(errorCode), FileSystemErrorText::FileAccess::Write);
+        }
         char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
         av_strerror(errorCode, buffer, sizeof(buffer));
         return buffer;
@@ -26,7 +33,7 @@ namespace
     void check(int result, char const* step)
     {
         if (result < 0) {
-            throw KivoException(std::string(step) + " failed with error " + describeError(result) + ".");
+            throw KivoException(std::string(step) + " failed: " + describeError(result) + ".");
         }
     }
 
@@ -55,7 +62,7 @@ FfmpegEncoder::FfmpegEncoder(std::filesystem::path const& path, IntVector2D cons
         _frame = av_frame_alloc();
         _packet = av_packet_alloc();
         if (!_frame || !_packet) {
-            throw KivoException("Creating a video frame failed with error " + describeError(AVERROR(ENOMEM)) + ".");
+            throw KivoException("Creating a video frame failed: " + describeError(AVERROR(ENOMEM)) + ".");
         }
         _frame->format = _codec->pix_fmt;
         _frame->width = size.x;
@@ -63,7 +70,7 @@ FfmpegEncoder::FfmpegEncoder(std::filesystem::path const& path, IntVector2D cons
         check(av_frame_get_buffer(_frame, 0), "Creating a video frame");
         _scaler = sws_getContext(size.x, size.y, AV_PIX_FMT_RGB24, size.x, size.y, _codec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!_scaler) {
-            throw KivoException("Configuring the video input failed with error " + describeError(AVERROR(EINVAL)) + ".");
+            throw KivoException("Configuring the video input failed: " + describeError(AVERROR(EINVAL)) + ".");
         }
     } catch (...) {
         release();
@@ -123,7 +130,7 @@ void FfmpegEncoder::openFile(std::filesystem::path const& path)
 {
     _stream = avformat_new_stream(_format, nullptr);
     if (!_stream) {
-        throw KivoException("Configuring the H.264 encoding failed with error " + describeError(AVERROR(ENOMEM)) + ".");
+        throw KivoException("Configuring the H.264 encoding failed: " + describeError(AVERROR(ENOMEM)) + ".");
     }
     _stream->time_base = _codec->time_base;
     _stream->avg_frame_rate = _codec->framerate;
@@ -196,7 +203,7 @@ std::string FfmpegEncoder::describeFileCreationError(std::filesystem::path const
     if (errorCode == AVERROR(ETXTBSY) || errorCode == AVERROR(EBUSY)) {
         return pathText + " is used by another program, e.g. a video player. Please close it there or choose another file name.";
     }
-    return pathText + " could not be created (error " + describeError(errorCode) + "). Please choose another folder or file name.";
+    return pathText + " could not be created: " + describeError(errorCode) + ". Please choose another folder or file name.";
 }
 
 void FfmpegEncoder::release()

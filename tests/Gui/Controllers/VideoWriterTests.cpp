@@ -197,7 +197,7 @@ TEST_F(VideoWriterTests, fullDiskEndsTheVideoWithAnErrorAndAPlayableFileOfTheFra
         try {
             writer.finish();
         } catch (KivoException const& exception) {
-            _exit(std::string(exception.what()).find("Encoding a video frame failed with error") == 0 ? 0 : 2);
+            _exit(std::string(exception.what()) == "Encoding a video frame failed: the file would be larger than the system allows." ? 0 : 2);
         }
         _exit(1);
     }
