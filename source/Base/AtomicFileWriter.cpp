@@ -43,6 +43,12 @@ namespace
         return result;
     }
 
+    // A file named without a folder lies in the working folder, which messages call '.'.
+    std::filesystem::path orWorkingFolder(std::filesystem::path const& folder)
+    {
+        return folder.empty() ? std::filesystem::path(".") : folder;
+    }
+
     char const* describeFileType(mode_t mode)
     {
         if (S_ISDIR(mode)) {
@@ -99,7 +105,7 @@ namespace
     void removeStaleTemporaryFiles(std::filesystem::path const& folder)
     {
         std::error_code error;
-        std::filesystem::directory_iterator entries(folder.empty() ? std::filesystem::path(".") : folder, error);
+        std::filesystem::directory_iterator entries(orWorkingFolder(folder), error);
         for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
             auto const name = entries->path().filename().string();
             auto const pid = findWritingProcess(name);
@@ -126,7 +132,7 @@ namespace
 
     std::string describeFullFileSystem(std::filesystem::path const& filename)
     {
-        auto const folder = filename.parent_path().empty() ? std::filesystem::path(".") : filename.parent_path();
+        auto const folder = orWorkingFolder(filename.parent_path());
         return "The file system of the folder " + quoted(folder) + " ran out of room while the file was written, so " + quoted(filename)
             + " was left as it was.";
     }
@@ -146,7 +152,7 @@ namespace
     // A folder of a special file system (/proc, /sys) exists and yet makes no new file: open() says ENOENT there.
     std::string describeNewFileRefusal(std::filesystem::path const& path, std::filesystem::path const& folder, int errorNumber)
     {
-        auto const shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
+        auto const shownFolder = orWorkingFolder(folder);
         auto const prefix = "Could not save to " + quoted(path) + ": ";
         if (errorNumber == ENOENT) {
             std::error_code ignored;
@@ -266,9 +272,8 @@ void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders m
     }
     ::unlink(probe.c_str());
     if (failure != 0) {
-        auto const shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
         throw KivoException(
-            "Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no data: " + describeWriteError(failure) + ".");
+            "Could not save to " + quoted(path) + ": the folder " + quoted(orWorkingFolder(folder)) + " takes no data: " + describeWriteError(failure) + ".");
     }
 }
 
