@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Base/LoggingService.h"
+#include "Base/StringHelper.h"
 #include "SteadyClock.h"
 
 void LongWorkProgress::setStep(std::string const& step)
@@ -143,7 +144,7 @@ void LongWorkController::end()
     _thread.join();
     auto seconds = static_cast<double>(readSteadyClockNs() - _startNs) / 1e9;
     if (seconds * 1000 >= static_cast<double>(_waitInFrameMs)) {
-        auto const duration = std::to_string(seconds) + " s";
+        auto const duration = StringHelper::formatDecimal(seconds, 2) + " s";
         auto const failed = _error || _progress.isFailed();
         LoggingService::get()->log(
             LogPriority::Important, _description + (failed ? " failed after " + duration + (_error ? ": " + *_error : "") : " done in " + duration));
