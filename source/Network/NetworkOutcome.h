@@ -7,7 +7,8 @@
 enum class NetworkOutcomeKind
 {
     Done,
-    Refused,             // the server answered that it did not do it: a failure status or a negative result
+    Refused,             // the server answered that it did not do it: a negative result
+    FailureStatus,       // the server answered with a status other than 2xx, for a fault or a pause of its own: it did not do it
     Redirected,          // the server pointed elsewhere; the request was not sent there
     NotReached,          // the request never left: no connection or no secure channel
     NoAnswerInTime,      // no complete answer by the deadline: the request may have arrived
@@ -19,6 +20,7 @@ struct NetworkOutcome
 {
     NetworkOutcomeKind kind = NetworkOutcomeKind::Done;
     std::string redirectionTarget;  // where the server pointed, with Redirected
+    int httpStatus = 0;             // the status the server answered, with FailureStatus
     // What went wrong, in words, where the kind alone does not say it: "the reply of the server to /login is
     // larger than the limit of 1 MiB", "the reply to /x broke off after 10 of the 90 bytes it announced", "there
     // was not enough memory to take in the reply". Empty otherwise.
@@ -51,6 +53,11 @@ struct NetworkOutcome
         return redirectionTarget.empty() ? server + " answered with a redirection that names no target"
                                          : server + " redirected the request to " + redirectionTarget;
     }
+    // "the server <address> answered with an error (HTTP status 503)", for FailureStatus.
+    std::string describeFailureStatus(std::string const& serverAddress) const
+    {
+        return "the server " + serverAddress + " answered with an error (HTTP status " + std::to_string(httpStatus) + ")";
+    }
     bool operator==(NetworkOutcome const&) const = default;
 
 private:
@@ -67,6 +74,7 @@ private:
             return "the answer of the server " + serverAddress + " could not be read";
         case NetworkOutcomeKind::Done:
         case NetworkOutcomeKind::Refused:
+        case NetworkOutcomeKind::FailureStatus:
         case NetworkOutcomeKind::Redirected:
             break;
         }

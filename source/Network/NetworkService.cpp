@@ -315,7 +315,8 @@ httplib::Result NetworkService::executeRequest(ServerClient const& client, std::
     }
     if (!isSuccess(result->status)) {
         auto body = result->body.substr(0, MaxLoggedReplyLength);
-        throw NetworkStatusError("the server answered " + path + " with HTTP status " + std::to_string(result->status) + (body.empty() ? "" : ": " + body));
+        throw NetworkStatusError(
+            "the server answered " + path + " with HTTP status " + std::to_string(result->status) + (body.empty() ? "" : ": " + body), result->status);
     }
     return result;
 }
@@ -383,8 +384,9 @@ NetworkOutcome NetworkService::failed(std::exception const& error) const
     } else if (auto redirection = dynamic_cast<NetworkRedirectionError const*>(&error)) {
         result.kind = NetworkOutcomeKind::Redirected;
         result.redirectionTarget = redirection->getLocation();
-    } else if (dynamic_cast<NetworkStatusError const*>(&error)) {
-        result.kind = NetworkOutcomeKind::Refused;
+    } else if (auto status = dynamic_cast<NetworkStatusError const*>(&error)) {
+        result.kind = NetworkOutcomeKind::FailureStatus;
+        result.httpStatus = status->getStatus();
     } else if (auto replyError = dynamic_cast<NetworkReplyError const*>(&error)) {
         result.replyFault = replyError->what();
         result.retryMayHelp = replyError->isRetryHelpful();

@@ -480,6 +480,7 @@ TEST_F(McpGenomeToolsTest, seedsAreCreatedAndGenomesInjected)
 {
     expectRefused({
         {"inject_genome", R"({"genome": 5})", "'genome' must be an object."},
+        {"inject_genome", R"({"genome": {"genes": []}})", "The genome has no genes."},
         {"inject_genome", R"({"genome": {"genes": [{"nodes": [{}]}]}})", "No creature is selected. Select creatures with select_area or select_at first."},
         {"create_seed",
          R"({"x": 100, "y": 5, "genome": {"genes": [{"nodes": [{}]}]}})",

@@ -231,7 +231,11 @@ TEST_F(NetworkServiceCoreTest, errorStatusOrMalformedRepliesFailWithoutThrowing)
         std::vector<NetworkResourceRawTO> resources = {std::make_shared<_NetworkResourceRawTO>()};
         std::vector<UserTO> users;
 
-        EXPECT_FALSE(service().createUser("user", "secret", "user@example.org").isDone()) << reply.body;
+        auto const outcome = service().createUser("user", "secret", "user@example.org");
+        EXPECT_FALSE(outcome.isDone()) << reply.body;
+        // A failure status is the server's own fault or pause, no refusal of what was sent.
+        EXPECT_EQ(reply.status != 200, outcome.kind == NetworkOutcomeKind::FailureStatus) << reply.body;
+        EXPECT_EQ(reply.status != 200 ? reply.status : 0, outcome.httpStatus) << reply.body;
         EXPECT_FALSE(service().getNetworkResourceList(resources, true).isDone()) << reply.body;
         EXPECT_FALSE(service().getUserList(users, true).isDone()) << reply.body;
         EXPECT_FALSE(service().editResource("id", "name", "description").isDone()) << reply.body;

@@ -16,6 +16,9 @@ namespace
         if (outcome.isUnanswered()) {
             return "Could not log in the user '" + userName + "': " + outcome.describeUnanswered(serverAddress) + ".";
         }
+        if (outcome.kind == NetworkOutcomeKind::FailureStatus) {
+            return "Could not log in the user '" + userName + "': " + outcome.describeFailureStatus(serverAddress) + ".";
+        }
         if (errorCode == 0) {
             return "The user '" + userName + "' is not activated yet.";
         }

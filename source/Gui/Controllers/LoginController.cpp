@@ -108,15 +108,22 @@ void LoginController::login(LoginKind kind)
         });
 }
 
-// A refused remembered login is told once and not tried again at the next start; one that found no server is
-// tried again then, and the browser's refresh already tells that the server cannot be reached.
+// A refused remembered login is told once and not tried again at the next start. One that failed for the
+// server's sake (no answer, an error status, an answer that cannot be read) is told as such and kept: it is tried
+// again at the next start.
 void LoginController::onAutomaticLoginFailed(std::string const& userName, std::vector<PersisterErrorInfo> const& errors)
 {
-    auto refused = errors.size() == 1 && errors.front().message == LoginRefusedMessage;
+    auto refused = !errors.empty() && errors.front().refusedByServer;
     if (!refused) {
+        std::string reasons;
         for (auto const& error : errors) {
             LoggingService::get()->log(LogPriority::Important, "automatic login of '" + userName + "' failed: " + error.message);
+            reasons += (reasons.empty() ? "" : " ") + error.message;
         }
+        GenericMessageDialog::get().information(
+            "Error",
+            "The remembered user '" + userName + "' is not logged in. The login is kept and tried again at the next start; Network > Login tries it now.\n\n"
+                + reasons);
         return;
     }
     _remember = false;

@@ -10,9 +10,10 @@
 
 // The login form's state (user name, password, remember, share the GPU model) and the place of the interface
 // that logs a user in with it, through the persister (an activation and a new password log in as part of their
-// dialogs' requests). A remembered user is logged in automatically at
-// start-up; when the server refuses that login, the user is told once and is no longer remembered. The password lives in memory and, when remembered, only in the platform's credential store:
-// never in the settings, the log or on the screen. Main thread only.
+// dialogs' requests). A remembered user is logged in automatically at start-up; when the server refuses that
+// login, the user is told once and is no longer remembered, and when it fails for the server's sake, the user is
+// told so and the login is kept. The password lives in memory and, when remembered, only in the platform's
+// credential store: never in the settings, the log or on the screen. Main thread only.
 class LoginController : public MainLoopEntity
 {
 public:

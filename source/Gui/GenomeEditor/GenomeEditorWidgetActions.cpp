@@ -136,8 +136,14 @@ void _GenomeEditorWidget::onRemoveNode()
     }
 }
 
+// A genome keeps at least one gene, as the tools' mass edits keep it: a seed or an injection of no genes builds
+// nothing.
 void _GenomeEditorWidget::onRemoveGene()
 {
+    if (_editData->genome._genes.size() == 1) {
+        showError("The only gene of the genome cannot be removed: a genome needs at least one gene. Add another gene first if this one is to go.");
+        return;
+    }
     auto geneIndex = _editData->selectedGeneIndex.value();
     auto users = GenomeDescInfoService::get().getReferencingGenes(_editData->genome, geneIndex);
     if (!users.empty()) {

@@ -69,6 +69,7 @@ private:
     void onInjectGenome();
     void injectGenome(int tabIndex);
     void onCreateSeed(bool withEnergy);
+    void onCreateSpawningPoint();
 
     GenomeWindowEditData _editData;
     std::vector<GenomeTabWidget> _tabs;

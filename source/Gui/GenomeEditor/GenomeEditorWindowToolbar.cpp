@@ -14,6 +14,7 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
+#include "Gui/Dialogs/UnsavedGenomesText.h"
 #include "Gui/Widgets/KivoGui.h"
 
 #include "ChangeColorDialog.h"
@@ -40,6 +41,16 @@ namespace
             parameters.secondTextOffset = {30, 25};
         }
         return parameters;
+    }
+
+    // A genome without genes builds nothing: the tools refuse such seeds too, instead of making one in silence.
+    bool refuseGenomeWithoutGenes(GenomeDesc const& genome, std::string const& consequence)
+    {
+        if (!genome._genes.empty()) {
+            return false;
+        }
+        GenericMessageDialog::get().information("Error", "The genome \"" + genome._name + "\" has no genes, so " + consequence + ". Please add a gene first.");
+        return true;
     }
 
     void drawUnsavedChangesBadge()
@@ -111,7 +122,7 @@ void GenomeEditorWindow::processToolbar()
             "Create spawning point",
             "Create a spawning point for the current genome. It repeatedly builds creatures with energy from the external energy pool.",
             false,
-            [tab] { CreateSpawningPointDialog::get().open(tab->getGenome()); },
+            [this] { onCreateSpawningPoint(); },
             GenomeEditorIcons::Repeat),
     };
     KivoGui::Toolbar(parameters, elements);
@@ -137,11 +148,20 @@ void GenomeEditorWindow::onCopyGenome()
     _copiedGenome = getSelectedTab()->getGenome();
 }
 
+// The pasted genome is an edit of the tab: its save point stays, so that Revert to save point brings back what
+// the tab held. Edits that were not saved are only replaced after a Yes, as closing the tab asks.
 void GenomeEditorWindow::onPasteGenome()
 {
-    auto const& tab = getSelectedTab();
-    tab->setGenome(_copiedGenome.value());
-    tab->markAsSaved();
+    auto tab = getSelectedTab();
+    auto pasted = _copiedGenome.value();
+    if (!tab->hasUnsavedChanges()) {
+        tab->setGenome(pasted);
+        return;
+    }
+    GenericMessageDialog::get().yesNo(
+        "Paste genome",
+        UnsavedGenomesText::describe({tab->getGenome()._name}, ".") + " Do you really want to replace it with the pasted genome?",
+        [tab, pasted] { tab->setGenome(pasted); });
 }
 
 void GenomeEditorWindow::onCloseOtherTabs()
@@ -155,6 +175,9 @@ void GenomeEditorWindow::onCloseOtherTabs()
 // Offspring of a genome with warnings would be built from a corrected genome, so the user is asked first.
 void GenomeEditorWindow::onInjectGenome()
 {
+    if (refuseGenomeWithoutGenes(getSelectedTab()->getGenome(), "it cannot be injected")) {
+        return;
+    }
     auto tabIndex = _selectedTabIndex;
     auto numWarnings = 0;
     for (auto const& issue : DescValidationService::get().getGenomeIssues(getSelectedTab()->getGenome())) {
@@ -191,6 +214,9 @@ void GenomeEditorWindow::injectGenome(int tabIndex)
 // rand() reaches RAND_MAX, which exceeds 32767 here, so the offset is scaled by RAND_MAX to stay within 4 units.
 void GenomeEditorWindow::onCreateSeed(bool withEnergy)
 {
+    if (refuseGenomeWithoutGenes(getSelectedTab()->getGenome(), "no seed can be created from it")) {
+        return;
+    }
     auto position = Viewport::get().getCenterInWorldPos();
     position.x += (static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 0.5f) * 8;
     position.y += (static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 0.5f) * 8;
@@ -199,4 +225,13 @@ void GenomeEditorWindow::onCreateSeed(bool withEnergy)
     SimulationFacade::get()->addAndSelectSimulationData(content);
     EditorArea::get().refreshSelection();
     NotificationOverlay::get().showMessage("Seed created", false);
+}
+
+void GenomeEditorWindow::onCreateSpawningPoint()
+{
+    auto const& genome = getSelectedTab()->getGenome();
+    if (refuseGenomeWithoutGenes(genome, "no spawning point can be created for it")) {
+        return;
+    }
+    CreateSpawningPointDialog::get().open(genome);
 }

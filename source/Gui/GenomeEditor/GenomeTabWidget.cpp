@@ -104,11 +104,23 @@ void _GenomeTabWidget::setSavedGenome(GenomeDesc const& savedGenome)
     _editData->hasUnsavedChanges = !isSameGenomeIgnoringIds(_editData->savedGenome, _editData->genome);
 }
 
+void _GenomeTabWidget::setGenome(GenomeDesc const& genome)
+{
+    _editData->genome = genome;
+    keepSelectionInsideGenome();
+}
+
 void _GenomeTabWidget::revertToSavedGenome()
 {
+    _editData->genome = _editData->savedGenome;
+    _editData->hasUnsavedChanges = false;
+    keepSelectionInsideGenome();
+}
+
+// A genome that replaces the tab's may lack the selected gene or node.
+void _GenomeTabWidget::keepSelectionInsideGenome()
+{
     auto& editData = *_editData;
-    editData.genome = editData.savedGenome;
-    editData.hasUnsavedChanges = false;
     auto const& genes = editData.genome._genes;
     auto numGenes = static_cast<int>(genes.size());
     if (editData.selectedGeneIndex && (*editData.selectedGeneIndex < 0 || *editData.selectedGeneIndex >= numGenes)) {

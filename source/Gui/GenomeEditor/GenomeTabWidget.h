@@ -43,8 +43,8 @@ public:
     GenomeTabEditData const& getEditData() const { return _editData; }
     GenomeTabLayoutData const& getLayoutData() const { return _layout; }
     GenomeDesc const& getGenome() const { return _editData->genome; }
-    // Replaces the whole genome; the save point stays.
-    void setGenome(GenomeDesc const& genome) { _editData->genome = genome; }
+    // Replaces the whole genome; the save point stays and a selection outside the new genome is let go.
+    void setGenome(GenomeDesc const& genome);
     bool hasUnsavedChanges() const { return _editData->hasUnsavedChanges; }
     GenomeDesc const& getSavedGenome() const { return _editData->savedGenome; }
     void markAsSaved();
@@ -58,6 +58,7 @@ public:
 private:
     _GenomeTabWidget() = default;
 
+    void keepSelectionInsideGenome();
     void checkLayout();
     void processColumns();
     void processInspector();

@@ -232,6 +232,9 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
 McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
 {
     auto [genome, corrections] = readGenomeFromArguments(arguments);
+    if (genome._genes.empty()) {
+        throw std::invalid_argument("The genome has no genes.");
+    }
     auto facade = SimulationFacade::get();
     if (facade->getSelectionShallowData().numCreatures == 0) {
         throw std::invalid_argument("No creature is selected. Select creatures with select_area or select_at first.");

@@ -26,8 +26,11 @@ PersisterRequestOutcome _PersisterWorker::login(Lock& lock, ConcreteRequest<Logi
             "Login failed: " + outcome.describeUnanswered(NetworkService::get().getServerAddress())
                 + ". Please check the network connection and the server address in Settings > Network settings.");
     }
+    if (outcome.kind == NetworkOutcomeKind::FailureStatus) {
+        return makeError(*request, "Login failed: " + outcome.describeFailureStatus(NetworkService::get().getServerAddress()) + ". Please try again later.");
+    }
     if (errorCode != 0) {
-        return makeError(*request, LoginRefusedMessage);
+        return makeError(*request, LoginRefusedMessage, true);
     }
     return makeResult(*request, LoginResultData{true});
 }

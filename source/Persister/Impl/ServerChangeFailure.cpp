@@ -21,6 +21,8 @@ namespace
         case NetworkOutcomeKind::Done:
         case NetworkOutcomeKind::Refused:
             return texts.refused;
+        case NetworkOutcomeKind::FailureStatus:
+            return startSentence(outcome.describeFailureStatus(address)) + ", so " + subject + "was not " + texts.pastParticiple + ". Please try again later.";
         case NetworkOutcomeKind::Redirected:
             return outcome.describeRedirection(address) + ". A request that changes the server is not sent again when redirected, so " + subject + "was not "
                 + texts.pastParticiple + ". Please check the server address.";

@@ -33,7 +33,9 @@ struct LogoutRequestData
 struct LogoutResultData
 {};
 
-// The error of a login whose user name or password the server refused.
+// The error of a login whose user name or password the server refused; it is marked as refused by the server. A
+// login that failed for the server's sake (no answer, an error status, an answer that cannot be read) says so in
+// other words and is not marked.
 inline auto constexpr LoginRefusedMessage = "Login failed.";
 
 // The server sends a confirmation code for the new user to the e-mail address.

@@ -105,8 +105,9 @@ TEST_F(ServerSessionAgainstTricklingServerTests, loginEndsByItsDeadlineWithTheLo
     EXPECT_EQ("Could not log in the user 'ann': the server " + _server.getAddress() + " did not answer in time.", session.getLoginError().value_or(""));
 }
 
-// A login that got no answer to go by says what became of it, as the client saw it.
-TEST_F(ServerSessionAgainstTricklingServerTests, aLoginWithoutAnAnswerSaysWhatBecameOfIt)
+// A login that got no answer to go by, or an error status, says what became of it, as the client saw it: the
+// server's fault, no refusal of the name or the password.
+TEST_F(ServerSessionAgainstTricklingServerTests, aLoginThatFailsForTheServersSakeSaysWhatBecameOfIt)
 {
     struct Case
     {
@@ -121,6 +122,9 @@ TEST_F(ServerSessionAgainstTricklingServerTests, aLoginWithoutAnAnswerSaysWhatBe
              + " closed after the request was sent (the chunked reply to /login broke off after 0 bytes: a chunk size could not be read or the connection "
                "closed)."},
         {"unreadable answer", {.body = "<html><body>Gateway page</body></html>"}, "the answer of the server " + _server.getAddress() + " could not be read."},
+        {"maintenance page",
+         {.status = 503, .body = "<html><body>Down for maintenance</body></html>"},
+         "the server " + _server.getAddress() + " answered with an error (HTTP status 503)."},
     };
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -142,7 +142,7 @@ TEST_F(BrowserActionsTest, refusedServerChangesAreReportedAsFailures)
         {"/movesimulation", CommunitySegment, "Failed to change visibility of item. Please try again later."},
     };
     for (auto const& testCase : cases) {
-        _environment._server.setReply(testCase.path, {.status = 500, .body = "internal error"});
+        _environment._server.setReply(testCase.path, {.body = R"({"result": false})"});
         refreshAndWait();
         selectResource(PrivateSimulations, "19");
         clickText(testCase.button);

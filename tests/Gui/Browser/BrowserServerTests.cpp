@@ -162,11 +162,16 @@ TEST_F(BrowserRefreshTest, failedRefreshLeavesTheDataAndReportsOnlyWhenAsked)
         std::function<void()> breakServer;
         bool reportErrors;
         bool errorShown;
+        std::string error = "Failed to retrieve browser data. Please try again.";
     };
     std::vector<FailureCase> const cases = {
         {"malformed resource list", [this] { _server.setReply("/getversionedsimulationlist", {.body = "{not json"}); }, true, true},
         {"resource list without its fields", [this] { _server.setReply("/getversionedsimulationlist", {.body = R"([{"id": "1"}])"}); }, true, true},
-        {"HTTP error with a list body", [this] { _server.setReply("/getversionedsimulationlist", {.status = 500, .body = "[]"}); }, true, true},
+        {"HTTP error with a list body",
+         [this] { _server.setReply("/getversionedsimulationlist", {.status = 500, .body = "[]"}); },
+         true,
+         true,
+         "Failed to retrieve browser data. The server " + _server.getAddress() + " answered with an error (HTTP status 500). Please try again."},
         {"malformed user list", [this] { _server.setReply("/getuserlist", {.body = "[{"}); }, true, true},
         {"malformed user list, not reported", [this] { _server.setReply("/getuserlist", {.body = "[{"}); }, false, false},
         {"server stopped", [this] { NetworkService::get().setServerAddress("127.0.0.1:1"); }, true, true},
@@ -180,14 +185,13 @@ TEST_F(BrowserRefreshTest, failedRefreshLeavesTheDataAndReportsOnlyWhenAsked)
         refreshAndWait(testCase.reportErrors);
 
         if (testCase.errorShown) {
-            EXPECT_EQ((std::vector<std::string>{"Error: Failed to retrieve browser data. Please try again."}), _shownErrors);
+            EXPECT_EQ((std::vector<std::string>{"Error: " + testCase.error}), _shownErrors);
         } else {
             EXPECT_TRUE(_shownErrors.empty());
         }
         EXPECT_EQ((std::vector<std::string>{"17", "18"}), idsOf(PublicSimulations));
         EXPECT_EQ(2u, data()->getUserTOs().size());
-        EXPECT_EQ(std::optional<std::string>("Failed to retrieve browser data. Please try again."), controller().getRefreshError())
-            << "reported or not, the failure is kept for the status";
+        EXPECT_EQ(std::optional<std::string>(testCase.error), controller().getRefreshError()) << "reported or not, the failure is kept for the status";
 
         NetworkService::get().setServerAddress(_server.getAddress());
         setServerReplies();

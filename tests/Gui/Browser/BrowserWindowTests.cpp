@@ -178,10 +178,14 @@ TEST_F(BrowserWindowTests, failedRefreshIsShownInTheStatusBarUntilARefreshSuccee
         std::string description;
         std::function<void()> breakServer;
         bool automatic;
+        std::string error = "Failed to retrieve browser data. Please try again.";
     };
     std::vector<FailureCase> const cases = {
         {"server unreachable", [] { NetworkService::get().setServerAddress("127.0.0.1:1"); }, false},
-        {"HTTP 503", [this] { _server().setReply("/getversionedsimulationlist", {.status = 503, .body = "[]"}); }, false},
+        {"HTTP 503",
+         [this] { _server().setReply("/getversionedsimulationlist", {.status = 503, .body = "[]"}); },
+         false,
+         "Failed to retrieve browser data. The server " + _server().getAddress() + " answered with an error (HTTP status 503). Please try again."},
         {"malformed reply", [this] { _server().setReply("/getuserlist", {.body = "[{\"userName\": "}); }, false},
         {"automatic refresh against a stopped server", [] { NetworkService::get().setServerAddress("127.0.0.1:1"); }, true},
     };
@@ -197,9 +201,8 @@ TEST_F(BrowserWindowTests, failedRefreshIsShownInTheStatusBarUntilARefreshSuccee
             clickAndWait(RefreshIcon);
         }
 
-        EXPECT_TRUE(shows(RefreshFailed)) << drawnText().describe();
-        auto expectedErrors = testCase.automatic ? std::vector<std::string>{}
-                                                 : std::vector<std::string>{"Error: Failed to retrieve browser data. Please try again."};
+        EXPECT_TRUE(shows("Refresh failed: " + testCase.error)) << drawnText().describe();
+        auto expectedErrors = testCase.automatic ? std::vector<std::string>{} : std::vector<std::string>{"Error: " + testCase.error};
         EXPECT_EQ(expectedErrors, _environment._shownErrors);
         auto featured = resourceIds(FeaturedSimulations);
         std::ranges::sort(featured);
@@ -213,7 +216,7 @@ TEST_F(BrowserWindowTests, failedRefreshIsShownInTheStatusBarUntilARefreshSuccee
         NetworkService::get().setServerAddress(_server().getAddress());
         setServerReplies();
         clickAndWait(RefreshIcon);
-        EXPECT_FALSE(shows(RefreshFailed));
+        EXPECT_FALSE(shows("Refresh failed: " + testCase.error));
     }
 }
 

@@ -76,10 +76,11 @@ TEST_F(GenomeEditingTests, theRootGeneIsRemovedOrSwappedOnlyAfterYes)
     EXPECT_EQ(0, editData().selectedGeneIndex);
 
     clickText(GenomeEditorIcons::MinusCircle);
-    answer("Yes");
-    EXPECT_TRUE(this->genome()._genes.empty());
-    EXPECT_FALSE(editData().selectedGeneIndex);
-    EXPECT_TRUE(drawnText().contains("No gene is selected"));
+    ASSERT_TRUE(isMessageShown("The only gene of the genome cannot be removed")) << drawnText().describe();
+    EXPECT_FALSE(drawnText().contains("will become the new root gene"));
+    answer("OK");
+    EXPECT_EQ(1u, this->genome()._genes.size()) << "a genome keeps at least one gene";
+    EXPECT_EQ(0, editData().selectedGeneIndex);
 }
 
 TEST_F(GenomeEditingTests, removingAGeneStillBuiltByTwoConstructorsIsRefusedWithBoth)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -45,6 +46,17 @@ protected:
         moveMouse(button);
         runFrames(2);
         clickAt(button);
+        runFrames(2);
+    }
+
+    // Several toolbar buttons show the same icon; they are drawn from left to right.
+    void clickToolbarIcon(std::string const& icon, size_t occurrence)
+    {
+        auto icons = drawnText().findAll(icon);
+        ASSERT_LT(occurrence, icons.size()) << icon << "; the frame drew:\n" << drawnText().describe();
+        std::sort(icons.begin(), icons.end(), [](auto const& left, auto const& right) { return left.first.x < right.first.x; });
+        auto const& [iconMin, iconMax] = icons[occurrence];
+        clickAt({(iconMin.x + iconMax.x) / 2, (iconMin.y + iconMax.y) / 2});
         runFrames(2);
     }
 
@@ -268,29 +280,44 @@ TEST_F(GenomeEditorWindowTests, changeColorOpensUnscrolledWithAllItsRowsShown)
     }
 }
 
-TEST_F(GenomeEditorWindowTests, aCopyPastedIntoAnotherTabKeepsItsIdAndIsThatTabsSavePoint)
+// The pasted genome is an edit of the tab, as any other: the save point of the tab's file stays, and edits that
+// were not saved are replaced only after a Yes.
+TEST_F(GenomeEditorWindowTests, aPastedGenomeKeepsItsIdAndTheTabsSavePointAndReplacesUnsavedEditsOnlyAfterYes)
 {
     openInNewTab(genomeWithGenes({2}));
-    openInNewTab(genomeWithGenes({5, 1}));
-    window().openTab(tabs()[0]->getGenome(), false, false, std::nullopt);
-    runFrames(3);
-    ASSERT_EQ(0, window().getSelectedTabIndex());
     clickText(GenomeEditorIcons::Copy);
     runFrames(2);
-    auto copied = tabs()[0]->getGenome();
+    auto copied = genome();
 
-    window().openTab(tabs()[1]->getGenome(), false, false, std::nullopt);
-    runFrames(3);
+    openInNewTab(genomeWithGenes({5, 1}));
+    auto opened = genome();
     clickText(GenomeEditorIcons::Paste);
     runFrames(2);
-    EXPECT_EQ(copied, tabs()[1]->getGenome());
-    EXPECT_FALSE(tabs()[1]->hasUnsavedChanges());
-
-    clickText(GenomeEditorIcons::WindowClose);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << "a tab without unsaved edits loses nothing";
+    EXPECT_EQ(copied, genome());
+    EXPECT_TRUE(selectedTab().hasUnsavedChanges());
+    EXPECT_EQ(opened, selectedTab().getSavedGenome());
+    clickText(GenomeEditorIcons::Undo);
     runFrames(2);
-    ASSERT_EQ(1u, tabs().size());
-    EXPECT_EQ(copied, tabs()[0]->getGenome());
-    EXPECT_EQ(0, window().getSelectedTabIndex());
+    EXPECT_EQ(opened, genome()) << "Revert to save point brings the tab's own genome back";
+
+    genome()._name = "Edited";
+    selectGene(1);
+    auto edited = genome();
+    for (auto const& [answer, replaced] : {std::pair{"No", false}, {"Yes", true}}) {
+        clickText(GenomeEditorIcons::Paste);
+        ASSERT_TRUE(isMessageShown("unsaved changes")) << drawnText().describe();
+        EXPECT_EQ(
+            "The genome \"Edited\" has unsaved changes. Do you really want to replace it with the pasted genome?", GenericMessageDialog::get().getMessage());
+        this->answer(answer);
+        EXPECT_EQ(replaced ? copied : edited, genome()) << answer;
+        EXPECT_EQ(opened, selectedTab().getSavedGenome()) << answer;
+        EXPECT_TRUE(selectedTab().hasUnsavedChanges()) << answer;
+    }
+    EXPECT_TRUE(drawnText().contains("1 gene")) << "the selection of the second gene, which the pasted genome lacks, is let go";
+    clickText(GenomeEditorIcons::Undo);
+    runFrames(2);
+    EXPECT_EQ(opened, genome());
 }
 
 TEST_F(GenomeEditorWindowTests, injectingAGenomeWithWarningsAsksFirst)
@@ -311,6 +338,40 @@ TEST_F(GenomeEditorWindowTests, injectingAGenomeWithWarningsAsksFirst)
     ASSERT_TRUE(isMessageShown("that offspring would correct"));
     answer("Yes");
     EXPECT_FALSE(selectedTab().hasUnsavedChanges()) << "the injected genome is the save point";
+}
+
+// A genome without genes builds nothing; the tools refuse such a seed too.
+TEST_F(GenomeEditorWindowTests, aGenomeWithoutGenesIsNeitherInjectedNorSeededNorSpawnedAndTheMessageSaysWhy)
+{
+    TestGuiAreas::get().editor.numSelectedCreatures = 1;
+    auto empty = genomeWithGenes({});
+    empty._name = "Empty";
+    openInNewTab(empty);
+    ASSERT_TRUE(genome()._genes.empty());
+    auto const numObjects = _facade->getSimulationData()._objects.size();
+    struct Case
+    {
+        std::string button;
+        std::string icon;
+        size_t occurrence;
+        std::string consequence;
+    };
+    for (auto const& [button, icon, occurrence, consequence] : std::vector<Case>{
+             {"Inject genome", GenomeEditorIcons::Syringe, 0, "it cannot be injected"},
+             {"Create seed", GenomeEditorIcons::Seedling, 0, "no seed can be created from it"},
+             {"Create seed with energy", GenomeEditorIcons::Seedling, 1, "no seed can be created from it"},
+             {"Create spawning point", GenomeEditorIcons::Seedling, 2, "no spawning point can be created for it"},
+         }) {
+        SCOPED_TRACE(button);
+        clickToolbarIcon(icon, occurrence);
+        ASSERT_TRUE(isMessageShown("has no genes")) << drawnText().describe();
+        EXPECT_EQ("The genome \"Empty\" has no genes, so " + consequence + ". Please add a gene first.", GenericMessageDialog::get().getMessage());
+        answer("OK");
+        EXPECT_FALSE(CreateSpawningPointDialog::get().isOpen());
+    }
+    auto const content = _facade->getSimulationData();
+    EXPECT_EQ(numObjects, content._objects.size());
+    EXPECT_TRUE(content._spawningPoints.empty());
 }
 
 TEST_F(GenomeEditorWindowTests, aBrokenGenomeFileShowsItsErrorAndOpensNothing)

@@ -68,7 +68,10 @@ TEST_F(ServerRequestTest, loginOutcomes)
             ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
             EXPECT_EQ(*testCase.activationRequired, _persister->fetchLoginData(id).activationRequired);
         } else {
-            EXPECT_EQ("Login failed.", waitForError(id));
+            ASSERT_EQ(PersisterRequestStatus::Failed, waitForOutcome(id));
+            auto error = _persister->fetchError(id);
+            EXPECT_EQ("Login failed.", error.message);
+            EXPECT_TRUE(error.refusedByServer);
         }
     }
 
@@ -78,6 +81,14 @@ TEST_F(ServerRequestTest, loginOutcomes)
         TestReply reply;
         std::string whatBecameOfIt;
     };
+    _server.setReply("/login", {.status = 503, .body = "<html><body>Down for maintenance</body></html>"});
+    auto maintenance = _persister->scheduleLogin(sender(), {"user", "secret", std::nullopt});
+    ASSERT_EQ(PersisterRequestStatus::Failed, waitForOutcome(maintenance));
+    EXPECT_EQ(
+        (PersisterErrorInfo{
+            .message = "Login failed: the server " + _server.getAddress() + " answered with an error (HTTP status 503). Please try again later.",
+            .refusedByServer = false}),
+        _persister->fetchError(maintenance));
     for (auto const& [reply, whatBecameOfIt] : std::vector<UnansweredCase>{
              {{.body = R"({"result": true, "errorCode": 0})", .stream = TestReplyStream::CloseAfterHeaders},
               "the connection to the server " + _server.getAddress()
@@ -415,7 +426,13 @@ TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
              return "The answer of the server " + _server.getAddress() + " could not be read: " + subject + "may or may not have been " + done + ".";
          },
          false},
-        {"failure status", {.status = 500, .body = R"({"result": true})"}, 0, nullptr, true},
+        {"failure status",
+         {.status = 503, .body = R"({"result": true})"},
+         0,
+         [&](auto const& subject, auto const& done) {
+             return server + " answered with an error (HTTP status 503), so " + subject + "was not " + done + ". Please try again later.";
+         },
+         false},
         {"not reached",
          {.body = R"({"result": true})"},
          10,
@@ -480,6 +497,8 @@ TEST_F(ServerRequestTest, browserDataAndDownloadsThatMeetALimitSayWhich)
              {{.body = "ffffffffffffffffffffffff\r\n[]\r\n0\r\n\r\n", .stream = TestReplyStream::OwnChunkFraming},
               "Failed to retrieve browser data. The chunked reply to /getversionedsimulationlist broke off after 0 bytes: a chunk size could not be read or "
               "the connection closed. Please try again."},
+             {{.status = 503, .body = "<html><body>Down for maintenance</body></html>"},
+              "Failed to retrieve browser data. The server " + _server.getAddress() + " answered with an error (HTTP status 503). Please try again."},
          }) {
         _server.setReply("/getversionedsimulationlist", reply);
         EXPECT_EQ(message, waitForError(_persister->scheduleGetNetworkResources(sender(), {})));
@@ -520,23 +539,28 @@ TEST_F(ServerRequestTest, refusedResourceChangesAndQueriesGiveTheirErrors)
         std::string path;
         std::function<PersisterRequestId()> schedule;
         std::string message;
+        TestReply reply = {.status = 404, .body = "refused"};
     };
+    TestReply const refusal = {.body = R"({"result": false})"};
     std::vector<FailureCase> const cases = {
         {"/editsimulation",
          [&] {
              return _persister->scheduleEditNetworkResource(sender(), {{{"1", "name", "text"}}});
          },
-         "Failed to edit item. Please try again later."},
+         "Failed to edit item. Please try again later.",
+         refusal},
         {"/movesimulation",
          [&] {
              return _persister->scheduleMoveNetworkResource(sender(), {{{"1", 1}}});
          },
-         "Failed to change visibility of item. Please try again later."},
+         "Failed to change visibility of item. Please try again later.",
+         refusal},
         {"/togglelikesimulationanonymously",
          [&] {
              return _persister->scheduleToggleReactionNetworkResource(sender(), {"1", 2});
          },
-         "Failed to toggle reaction. Please try again later."},
+         "Failed to toggle reaction. Please try again later.",
+         refusal},
         {"/getsimulationpictures", [&] { return _persister->scheduleGetSimulationPictures(sender(), {{"1"}}); }, "Could not load preview pictures."},
         {"/getuserlikes",
          [&] {
@@ -546,7 +570,7 @@ TEST_F(ServerRequestTest, refusedResourceChangesAndQueriesGiveTheirErrors)
     };
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.path);
-        _server.setReply(testCase.path, {.status = 404, .body = "refused"});
+        _server.setReply(testCase.path, testCase.reply);
         EXPECT_EQ(testCase.message, waitForError(testCase.schedule()));
     }
 

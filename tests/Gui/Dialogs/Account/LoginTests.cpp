@@ -228,21 +228,46 @@ TEST_F(LoginTests, aRefusedRememberedLoginIsToldOnceAndNotTriedAgainAtTheNextSta
     LoginController::get().setUserName("");
 }
 
-TEST_F(LoginTests, aLoginThatNoServerAnswersSaysSoAndARememberedOneIsOnlyLogged)
+// A server down for maintenance or out of reach refuses nobody: the message names the server's fault, and a
+// remembered login stays remembered for the next start.
+TEST_F(LoginTests, aLoginThatFailsForTheServersSakeSaysSoAndKeepsTheRememberedLogin)
 {
-    NetworkService::get().setServerAddress("127.0.0.1:1");
-    loginThroughTheDialog("ann", "secret");
-    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the error");
-    EXPECT_NE(std::string::npos, GenericMessageDialog::get().getMessage().find("Login failed: the server 127.0.0.1:1 could not be reached."))
-        << GenericMessageDialog::get().getMessage();
-    closeMessage();
+    struct Case
+    {
+        std::string name;
+        std::string serverAddress;
+        std::string fault;
+    };
+    for (auto const& [name, serverAddress, fault] : std::vector<Case>{
+             {"maintenance page", server.getAddress(), "the server " + server.getAddress() + " answered with an error (HTTP status 503)."},
+             {"no answer", "127.0.0.1:1", "the server 127.0.0.1:1 could not be reached."},
+         }) {
+        SCOPED_TRACE(name);
+        server.setReply("/login", {.status = 503, .body = "<html><body>Down for maintenance</body></html>"});
+        NetworkService::get().setServerAddress(serverAddress);
+        LoginController::get().setUserName("");
+        LoginController::get().setPassword("");
 
-    GlobalSettings::get().setBool("controller.login.remember", true);
-    GlobalSettings::get().setString("dialogs.login.user name", "ann");
-    LoginController::get().init();
-    runFramesUntil([] { return LoggingService::get()->getMessagesAsText().find("automatic login of 'ann' failed") != std::string::npos; }, "the log line");
-    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << "offline, the start-up does not ask the person to act";
-    EXPECT_TRUE(GlobalSettings::get().getBool("controller.login.remember", false)) << "online again, the next start logs in";
+        loginThroughTheDialog("ann", "secret");
+        runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the error of the typed login");
+        EXPECT_TRUE(GenericMessageDialog::get().getMessage().starts_with("Login failed: " + fault)) << GenericMessageDialog::get().getMessage();
+        closeMessage();
+        EXPECT_FALSE(NetworkService::get().isLoggedIn());
+
+        GlobalSettings::get().setBool("controller.login.remember", true);
+        GlobalSettings::get().setString("dialogs.login.user name", "ann");
+        LoginController::get().init();
+        runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the error of the automatic login");
+        auto const message = GenericMessageDialog::get().getMessage();
+        EXPECT_TRUE(message.starts_with("The remembered user 'ann' is not logged in. The login is kept and tried again at the next start")) << message;
+        EXPECT_NE(std::string::npos, message.find(fault)) << message;
+        EXPECT_EQ(std::string::npos, message.find("refused")) << message;
+        closeMessage();
+        EXPECT_TRUE(GlobalSettings::get().getBool("controller.login.remember", false)) << "the next start logs in again";
+        EXPECT_TRUE(LoginController::get().isRemember());
+        EXPECT_TRUE(LoggingService::get()->getMessagesAsText().find("automatic login of 'ann' failed: Login failed: " + fault) != std::string::npos);
+    }
+    NetworkService::get().setServerAddress(server.getAddress());
 }
 
 TEST_F(LoginTests, anAccountAwaitingActivationOpensTheActivationDialogAlsoWithoutRemember)
