@@ -88,14 +88,19 @@ TEST_F(McpTemporalToolsTests, aCalculationOrRunThatFindsNoMemoryStopsWithTheWorl
     EXPECT_TRUE(_simulationFacade->testOnly_isDataValid());
 }
 
-// After a first stop, ten steps are all made before the growth that the check after the last one asks for finds no
-// memory: the answer says that they ran and that the next one had no room, their time counts in the real time, and the
-// statistics count the world kept.
+// After a run stopped, ten steps are all made before the growth that the check after the last one asks for finds no
+// memory: the answer says that they ran and that the next one had no room, the stop told is the new one, their time
+// counts in the real time, and the statistics count the world kept.
 TEST_F(McpTemporalToolsTests, stepsAllMadeBeforeAStopForMemorySayThatTheyRanAndCountInTheNumbers)
 {
     _simulationFacade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
     limitDeviceMemoryToWhatIsHeld();
-    callError("step_forward", {{"count", 1000}});
+    callText("run_simulation");
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (_simulationFacade->isSimulationRunning() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(_simulationFacade->getRunStoppedForMemory().has_value()) << "the world never needed to grow";
     auto const firstStop = _simulationFacade->getCurrentTimestep();
     auto const realTimeAtFirstStop = _simulationFacade->getRealTime();
 

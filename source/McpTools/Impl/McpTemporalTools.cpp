@@ -180,14 +180,16 @@ void McpTemporalTools::noteCalculationStoppedForMemory()
     _calculationStop = CalculationStop{.sessionId = simulationFacade->getSessionId(), .timestep = simulationFacade->getCurrentTimestep()};
 }
 
+// Told while the world is the one kept at the stop: steps made since, which may have stopped again, are of another world.
 std::optional<uint64_t> McpTemporalTools::getStopForMemory() const
 {
     auto simulationFacade = SimulationFacade::get();
-    if (auto runStop = simulationFacade->getRunStoppedForMemory()) {
+    auto const timestep = simulationFacade->getCurrentTimestep();
+    if (auto runStop = simulationFacade->getRunStoppedForMemory(); runStop && *runStop == timestep) {
         return runStop;
     }
     if (_calculationStop && _calculationStop->sessionId == simulationFacade->getSessionId() && !simulationFacade->isSimulationRunning()
-        && _calculationStop->timestep == simulationFacade->getCurrentTimestep()) {
+        && _calculationStop->timestep == timestep) {
         return _calculationStop->timestep;
     }
     return std::nullopt;
