@@ -1,7 +1,6 @@
 #include "DeviceThatCannotGrow.h"
 #include "McpToolsTestSupport.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -118,9 +117,8 @@ TEST_F(McpTemporalToolsTests, stepsAllMadeBeforeAStopForMemorySayThatTheyRanAndC
 
     GpuRuntime::testOnly_setMemoryCapacity(0);
     auto const world = _simulationFacade->getSimulationData();
-    auto const numCells = std::count_if(world._objects.begin(), world._objects.end(), [](auto const& object) { return object.getObjectType() == ObjectType_Cell; });
     EXPECT_EQ(firstStop + 10, statistics.at("time_step").to_number<uint64_t>());
-    EXPECT_EQ(numCells, statistics.at("cells").to_number<int64_t>());
+    EXPECT_EQ(countCells(world), statistics.at("cells").to_number<uint64_t>());
 }
 
 // A single step whose arrays then find no room to grow was made: it says so, and it can be undone.

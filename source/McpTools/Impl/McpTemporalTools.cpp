@@ -151,8 +151,8 @@ void McpTemporalTools::process()
             if (_stepping->remaining == 0) {
                 finishStepping(textResult(describeStepsMadeBeforeStop(_stepping->requested)));
             } else {
-                finishStepping(McpToolResult::error(describeStoppedStepping(
-                    "there was not enough memory for the next time step; the world is kept as it was after the last whole time step")));
+                finishStepping(McpToolResult::error(
+                    describeStoppedStepping("there was not enough memory for the next time step; the world is kept as it was after the last whole time step")));
             }
             return;
         }

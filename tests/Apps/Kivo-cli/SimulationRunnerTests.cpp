@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -225,7 +224,6 @@ TEST_F(SimulationRunnerTests, theLivePanelOfARunThatStoppedForMemoryShowsTheWorl
     ConsoleStyle::init(true);
 
     auto const world = _facade.getSimulationData();
-    auto const numCells = std::count_if(world._objects.begin(), world._objects.end(), [](auto const& object) { return object.getObjectType() == ObjectType_Cell; });
     EXPECT_EQ(StringHelper::formatInteger(_facade.getCurrentTimestep(), ','), lastFigureOf(output, "time step"));
-    EXPECT_EQ(StringHelper::formatInteger(numCells, ','), lastFigureOf(output, "cells"));
+    EXPECT_EQ(StringHelper::formatInteger(countCells(world), ','), lastFigureOf(output, "cells"));
 }

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -17,11 +16,6 @@
 // kept: its statistics count it, and its real time ends with the last step made.
 namespace
 {
-    uint64_t countCells(ContentDesc const& content)
-    {
-        return std::count_if(content._objects.begin(), content._objects.end(), [](auto const& object) { return object.getObjectType() == ObjectType_Cell; });
-    }
-
     class MemoryStopNumbersTests : public FacadeTestWorld
     {
     public:
