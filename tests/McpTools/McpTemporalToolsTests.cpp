@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include "Base/StringHelper.h"
 #include "Engine/Facade/GrowingSeeds.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
@@ -84,6 +85,67 @@ TEST_F(McpTemporalToolsTests, aCalculationOrRunThatFindsNoMemoryStopsWithTheWorl
     EXPECT_EQ(false, info.at("running").as_bool());
     EXPECT_EQ(RunStoppedForMemory::describe(_simulationFacade->getCurrentTimestep()), info.at("stopped_for_lack_of_memory").as_string()) << info;
     EXPECT_TRUE(_simulationFacade->testOnly_isDataValid());
+}
+
+// After a run stopped, ten steps are all made before the growth that the check after the last one asks for finds no
+// memory: the answer says that they ran and that the next one had no room, the stop told is the new one, their time
+// counts in the real time, and the statistics count the world kept.
+TEST_F(McpTemporalToolsTests, stepsAllMadeBeforeAStopForMemorySayThatTheyRanAndCountInTheNumbers)
+{
+    _simulationFacade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+    limitDeviceMemoryToWhatIsHeld();
+    callText("run_simulation");
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (_simulationFacade->isSimulationRunning() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(_simulationFacade->getRunStoppedForMemory().has_value()) << "the world never needed to grow";
+    auto const firstStop = _simulationFacade->getCurrentTimestep();
+    auto const realTimeAtFirstStop = _simulationFacade->getRealTime();
+
+    EXPECT_EQ(
+        "Calculated 10 time steps; then there was not enough memory for the next time step, and the world is kept as it was after the last "
+        "one calculated. The current time step is "
+            + std::to_string(firstStop + 10) + ".",
+        callText("step_forward", {{"count", 10}}));
+    _toolsFacade->process();
+    auto const info = timeInfo();
+    EXPECT_EQ(boost::json::value(RunStoppedForMemory::describe(firstStop + 10)), info.at("stopped_for_lack_of_memory"));
+    EXPECT_GT(_simulationFacade->getRealTime(), realTimeAtFirstStop) << "the ten steps took their time";
+    EXPECT_EQ(StringHelper::formatDurationWithMilliseconds(_simulationFacade->getRealTime().count()), info.at("real_time").as_string());
+    auto const statistics = callJson("get_statistics");
+
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    auto const world = _simulationFacade->getSimulationData();
+    EXPECT_EQ(firstStop + 10, statistics.at("time_step").to_number<uint64_t>());
+    EXPECT_EQ(countCells(world), statistics.at("cells").to_number<uint64_t>());
+}
+
+// A single step whose arrays then find no room to grow was made: it says so, and it can be undone.
+TEST_F(McpTemporalToolsTests, aSingleStepMadeBeforeAStopForMemorySaysThatItRanAndCanBeUndone)
+{
+    _simulationFacade->setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+    limitDeviceMemoryToWhatIsHeld();
+    callError("step_forward", {{"count", 1000}});
+    // The check of every tenth step comes with the step after these.
+    callText("step_forward", {{"count", 9}});
+    auto const before = _simulationFacade->getCurrentTimestep();
+    // Room for the copy of the world kept for the step back, not for the growth of its arrays to three times their size.
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes);
+    GpuRuntime::testOnly_setMemoryCapacity(totalBytes - freeBytes + (16 << 20));
+
+    EXPECT_EQ(
+        "Calculated 1 time step; then there was not enough memory for the next time step, and the world is kept as it was after the last one "
+        "calculated. The current time step is "
+            + std::to_string(before + 1) + ".",
+        callText("step_forward"));
+    _toolsFacade->process();
+    EXPECT_EQ(1, timeInfo().at("undoable_time_steps"));
+
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    EXPECT_EQ("Restored the previous time step. The current time step is " + std::to_string(before) + ".", callText("step_backward"));
 }
 
 TEST_F(McpTemporalToolsTests, singleStepsCanBeUndone)

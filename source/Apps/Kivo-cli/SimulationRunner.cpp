@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "Base/KivoException.h"
@@ -116,7 +117,18 @@ uint64_t SimulationRunner::run(
         auto count = target ? std::min(*target - current, batch) : batch;
 
         auto t0 = nowNs();
-        auto computed = facade.calcTimestepsUntil(count, isStopRequested);
+        uint64_t computed = 0;
+        // The status line ends with the world that a stop for memory kept, counting the steps of the batch made before it.
+        std::exception_ptr stopForMemory;
+        try {
+            computed = facade.calcTimestepsUntil(count, isStopRequested);
+        } catch (...) {
+            if (!RunStoppedForMemory::keptTheWorld(std::current_exception())) {
+                throw;
+            }
+            stopForMemory = std::current_exception();
+            computed = facade.getCurrentTimestep() - current;
+        }
         auto t1 = nowNs();
         current += computed;
         stepsSinceUpdate += computed;
@@ -124,7 +136,7 @@ uint64_t SimulationRunner::run(
 
         // Both are polled on every pass so that a pending key is consumed even when a stop request came first.
         auto stopByKey = isStopKey(ConsoleInput::pollKey());
-        auto stopRequested = isStopRequested() || stopByKey;
+        auto stopRequested = isStopRequested() || stopByKey || stopForMemory;
         auto targetReached = target && current >= *target;
         if (!stopRequested && t1 - lastUpdate < UpdateIntervalNs && !targetReached) {
             continue;
@@ -137,6 +149,9 @@ uint64_t SimulationRunner::run(
         auto sinceUpdateUs = (t1 - lastUpdate) / 1000;
         status.tps = sinceUpdateUs >= 1 ? static_cast<float>(stepsSinceUpdate) * 1'000'000.0f / static_cast<float>(sinceUpdateUs) : 0.0f;
         updateStatusPanel(panel, status, facade);
+        if (stopForMemory) {
+            std::rethrow_exception(stopForMemory);
+        }
         if (uploader) {
             uploader->process();
         }

@@ -216,14 +216,17 @@ EngineWorker::TimestepHold::~TimestepHold()
 
 // The world rests until a person or an agent acts: what only its time steps and edits use goes back at once, so that
 // the program has room for what it is asked next (a save, a thread of the MCP server, a picture), and the next time
-// step makes it again or stops once more.
+// step makes it again or stops once more. The stop is known before the run ends, so that whoever sees the run ended
+// also sees when its last step was made.
 void EngineWorker::stopRunForMemory()
 {
-    _gpuFacade->releaseSpareMemory();
+    {
+        std::lock_guard lock(_errorMutex);
+        _runStoppedForMemoryAt = RunStop{.timestep = _gpuFacade->getCurrentTimestep(), .time = std::chrono::system_clock::now()};
+    }
     _isRunning = false;
     _tps = 0;
-    std::lock_guard lock(_errorMutex);
-    _runStoppedForMemoryAt = _gpuFacade->getCurrentTimestep();
+    _gpuFacade->releaseSpareMemory();
 }
 
 // A window draws the world while its frames ask for geometry; half a second covers a frame rate of two.
@@ -441,7 +444,7 @@ void EngineWorker::throwIfErrorStored()
     }
 }
 
-std::optional<uint64_t> EngineWorker::getRunStoppedForMemory()
+std::optional<EngineWorker::RunStop> EngineWorker::getRunStoppedForMemory() const
 {
     std::lock_guard lock(_errorMutex);
     return _runStoppedForMemoryAt;

@@ -97,9 +97,13 @@ public:
     };
 
     void throwIfErrorStored();
-    // The time step of the world kept when the running simulation stopped because a time step found no memory;
-    // until it runs again.
-    std::optional<uint64_t> getRunStoppedForMemory();
+    struct RunStop
+    {
+        uint64_t timestep = 0;  // of the world kept, the last whole step
+        std::chrono::system_clock::time_point time;
+    };
+    // Where and when the running simulation stopped because a time step found no memory; until it runs again.
+    std::optional<RunStop> getRunStoppedForMemory() const;
 
     bool isSyncSimulationWithRendering() const { return _syncSimulationWithRendering; }
     void setSyncSimulationWithRendering(bool value);
@@ -148,10 +152,10 @@ private:
     std::atomic<int32_t> _timestepHolds = 0;
     std::atomic<bool> _exitRequested = false;
 
-    std::mutex _errorMutex;
+    mutable std::mutex _errorMutex;
     std::optional<std::string> _exceptionMessage;
-    bool _memoryRanShort = false;                    // the stored error is a lack of memory; under _errorMutex
-    std::optional<uint64_t> _runStoppedForMemoryAt;  // under _errorMutex
+    bool _memoryRanShort = false;                   // the stored error is a lack of memory; under _errorMutex
+    std::optional<RunStop> _runStoppedForMemoryAt;  // under _errorMutex
 
     std::recursive_mutex _accessMutex;
     std::thread::id _accessHolder;  // written and read only under _accessMutex

@@ -21,6 +21,7 @@
 #include "Engine/Impl/StatisticsService.h"
 #include "Engine/Impl/TOTransfer.h"
 #include "Engine/Impl/TestKernelsService.h"
+#include "Engine/Interface/RunStoppedForMemory.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
@@ -230,6 +231,23 @@ uint64_t
 _SimulationCudaFacade::calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions, std::function<bool()> const& isStopRequested)
 {
     KernelProfiler::ScopedCategory category(KernelCategory::Simulation);
+    uint64_t computed = 0;
+    try {
+        computed = calcTimestepsUntilStop(count, forceCellFunctions, isStopRequested);
+    } catch (...) {
+        if (RunStoppedForMemory::keptTheWorld(std::current_exception())) {
+            countWorldKeptAtStop(updateStatisticsAtEnd);
+        }
+        throw;
+    }
+    if (updateStatisticsAtEnd) {
+        updateStatistics();
+    }
+    return computed;
+}
+
+uint64_t _SimulationCudaFacade::calcTimestepsUntilStop(uint64_t count, bool forceCellFunctions, std::function<bool()> const& isStopRequested)
+{
     ensureTimestepBuffers();
     uint64_t computed = 0;
     for (; computed < count && !(isStopRequested && isStopRequested()); ++computed) {
@@ -272,10 +290,19 @@ _SimulationCudaFacade::calcTimestepIntern(uint64_t count, bool updateStatisticsA
             takeUpGenomesIfDue();
         }
     }
-    if (updateStatisticsAtEnd) {
-        updateStatistics();
-    }
     return computed;
+}
+
+// The world kept at a stop for memory may be that of a step whose arrays found no room to grow for the next one,
+// which no statistics counted yet: it is counted as the end of a calculation or a run's tenth step counts it, and
+// otherwise as a pause counts it, so that every number shown is of the world kept.
+void _SimulationCudaFacade::countWorldKeptAtStop(bool updateStatisticsAtEnd)
+{
+    if (updateStatisticsAtEnd || getCurrentTimestep() % 10 == 0) {
+        updateStatistics();
+    } else {
+        collectStatisticsRawData();
+    }
 }
 
 void _SimulationCudaFacade::takeUpGenomesIfDue()

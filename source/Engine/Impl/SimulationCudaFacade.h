@@ -136,6 +136,8 @@ public:
 private:
     void initDevice(uint64_t timestep, SimulationSettings const& settings);
     uint64_t calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions, std::function<bool()> const& isStopRequested);
+    uint64_t calcTimestepsUntilStop(uint64_t count, bool forceCellFunctions, std::function<bool()> const& isStopRequested);
+    void countWorldKeptAtStop(bool updateStatisticsAtEnd);
     StatisticsRawData collectStatisticsRawData();
     void takeUpGenomesIfDue();
     void resizeArraysIfNecessary(ArraySizesForGpuEntities const& additional = {});

@@ -1,5 +1,6 @@
 #include "SimulationFacadeImpl.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -307,13 +308,25 @@ void _SimulationFacadeImpl::setCurrentTimestep(uint64_t value)
     guarded([&](auto& gpu) { gpu.setCurrentTimestep(value); });
 }
 
+std::optional<uint64_t> _SimulationFacadeImpl::getRunStoppedForMemory()
+{
+    auto const runStop = _worker.getRunStoppedForMemory();
+    return runStop ? std::optional(runStop->timestep) : std::nullopt;
+}
+
+// A run that stopped for memory made no time step since its stop, even while no one has paused it yet.
 std::chrono::milliseconds _SimulationFacadeImpl::getRealTime() const
 {
+    auto const runStop = _worker.getRunStoppedForMemory();
     std::lock_guard lock(_realTimeMutex);
     if (!_realTimeStart) {
         return _realTime;
     }
-    return _realTime + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now() - *_realTimeStart);
+    auto end = std::chrono::system_clock::now();
+    if (runStop) {
+        end = std::max(*_realTimeStart, std::min(end, runStop->time));
+    }
+    return _realTime + std::chrono::duration_cast<std::chrono::milliseconds>(end - *_realTimeStart);
 }
 
 void _SimulationFacadeImpl::setRealTime(std::chrono::milliseconds value)

@@ -69,7 +69,7 @@ public:
     void applyCataclysm(int power) override;
     bool isSimulationRunning() const override { return _worker.isSimulationRunning(); }
     void rethrowWorkerException() override { _worker.throwIfErrorStored(); }
-    std::optional<uint64_t> getRunStoppedForMemory() override { return _worker.getRunStoppedForMemory(); }
+    std::optional<uint64_t> getRunStoppedForMemory() override;
     uint64_t runWithSpareMemoryGivenBack(std::function<void()> const& work) override;
     void closeSimulation() override;
 

@@ -76,14 +76,26 @@ void SimulationFlashbackService::stepForward()
         std::lock_guard lock(_mutex);
         clearHistoryIfSessionChanged(lock);
     }
-    // Kept only once the step is made: a step that finds no memory leaves nothing to step back to.
+    // Kept only once the step is made: a step that finds no memory leaves nothing to step back to, while one whose
+    // arrays found no room to grow after it is made and can be undone.
     auto snapshot = takeSnapshot();
-    SimulationFacade::get()->calcTimesteps(1);
-    std::lock_guard lock(_mutex);
-    _history.push_back(std::move(snapshot));
-    if (_history.size() > MaxHistorySize) {
-        _history.pop_front();
+    auto const keepForStepBack = [&] {
+        std::lock_guard lock(_mutex);
+        _history.push_back(std::move(snapshot));
+        if (_history.size() > MaxHistorySize) {
+            _history.pop_front();
+        }
+    };
+    auto const timestepBefore = snapshot.timestep;
+    try {
+        SimulationFacade::get()->calcTimesteps(1);
+    } catch (...) {
+        if (SimulationFacade::get()->getCurrentTimestep() != timestepBefore) {
+            keepForStepBack();
+        }
+        throw;
     }
+    keepForStepBack();
 }
 
 bool SimulationFlashbackService::canStepBackward()

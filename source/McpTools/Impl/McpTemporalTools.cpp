@@ -138,17 +138,24 @@ void McpTemporalTools::process()
         auto batch = std::min(_stepping->remaining, StepBatchSize);
         auto batchStart = std::chrono::steady_clock::now();
         auto const timestepBefore = simulationFacade->getCurrentTimestep();
-        if (!calcStepBatch(batch)) {
-            // A time step that finds no memory changes nothing: the world stays as after the last whole one.
+        auto const batchCompleted = calcStepBatch(batch);
+        // A batch stopped for memory counts the steps it made, also the one whose arrays found no room to grow after it.
+        auto const made = simulationFacade->getCurrentTimestep() - timestepBefore;
+        if (made > 0) {
+            _stepping->calculationTime += std::chrono::steady_clock::now() - batchStart;
+            _stepping->remaining -= made;
+            simulationFacade->setRealTime(_stepping->realTimeAtStart + std::chrono::duration_cast<std::chrono::milliseconds>(_stepping->calculationTime));
+        }
+        if (!batchCompleted) {
             noteCalculationStoppedForMemory();
-            _stepping->remaining -= simulationFacade->getCurrentTimestep() - timestepBefore;
-            finishStepping(McpToolResult::error(
-                describeStoppedStepping("there was not enough memory for the next time step; the world is kept as it was after the last whole time step")));
+            if (_stepping->remaining == 0) {
+                finishStepping(textResult(describeStepsMadeBeforeStop(_stepping->requested)));
+            } else {
+                finishStepping(McpToolResult::error(
+                    describeStoppedStepping("there was not enough memory for the next time step; the world is kept as it was after the last whole time step")));
+            }
             return;
         }
-        _stepping->calculationTime += std::chrono::steady_clock::now() - batchStart;
-        _stepping->remaining -= batch;
-        simulationFacade->setRealTime(_stepping->realTimeAtStart + std::chrono::duration_cast<std::chrono::milliseconds>(_stepping->calculationTime));
         reportSteppingProgress();
     }
     finishStepping(textResult("Calculated " + std::to_string(_stepping->requested) + " time steps. " + describeCurrentTimestep()));
@@ -173,14 +180,16 @@ void McpTemporalTools::noteCalculationStoppedForMemory()
     _calculationStop = CalculationStop{.sessionId = simulationFacade->getSessionId(), .timestep = simulationFacade->getCurrentTimestep()};
 }
 
+// Told while the world is the one kept at the stop: steps made since, which may have stopped again, are of another world.
 std::optional<uint64_t> McpTemporalTools::getStopForMemory() const
 {
     auto simulationFacade = SimulationFacade::get();
-    if (auto runStop = simulationFacade->getRunStoppedForMemory()) {
+    auto const timestep = simulationFacade->getCurrentTimestep();
+    if (auto runStop = simulationFacade->getRunStoppedForMemory(); runStop && *runStop == timestep) {
         return runStop;
     }
     if (_calculationStop && _calculationStop->sessionId == simulationFacade->getSessionId() && !simulationFacade->isSimulationRunning()
-        && _calculationStop->timestep == simulationFacade->getCurrentTimestep()) {
+        && _calculationStop->timestep == timestep) {
         return _calculationStop->timestep;
     }
     return std::nullopt;
@@ -217,6 +226,14 @@ std::string McpTemporalTools::describeStoppedStepping(std::string const& reason)
 {
     return "Stopped after " + std::to_string(_stepping->getCalculated()) + " of " + std::to_string(_stepping->requested) + " time steps because " + reason
         + ". " + describeCurrentTimestep();
+}
+
+// All asked steps were made; only the room for the next one is missing.
+std::string McpTemporalTools::describeStepsMadeBeforeStop(uint64_t count) const
+{
+    return "Calculated " + std::to_string(count) + (count == 1 ? " time step" : " time steps")
+        + "; then there was not enough memory for the next time step, and the world is kept as it was after the last one calculated. "
+        + describeCurrentTimestep();
 }
 
 std::string McpTemporalTools::describeCurrentTimestep() const
@@ -327,12 +344,17 @@ void McpTemporalTools::stepForward(boost::json::object const& arguments, McpTool
 
     if (count == 1) {
         McpLongWork::Reply reply = [this] { return textResult("Calculated 1 time step. " + describeCurrentTimestep()); };
+        auto const timestepBefore = SimulationFacade::get()->getCurrentTimestep();
         _context->runLongWork(
             "calculating a time step",
             [] { SimulationFlashbackService::get().stepForward(); },
-            [this, reply, onDone](std::exception_ptr failure) {
+            [this, reply, onDone, timestepBefore](std::exception_ptr failure) {
                 if (failure && RunStoppedForMemory::keptTheWorld(failure)) {
                     noteCalculationStoppedForMemory();
+                    if (SimulationFacade::get()->getCurrentTimestep() != timestepBefore) {
+                        onDone(textResult(describeStepsMadeBeforeStop(1)));
+                        return;
+                    }
                 }
                 onDone(McpLongWork::answer("step_forward", failure, reply));
             });

@@ -72,6 +72,7 @@ private:
     void reportSteppingProgress();
     void finishStepping(McpToolResult const& result);
     std::string describeStoppedStepping(std::string const& reason) const;
+    std::string describeStepsMadeBeforeStop(uint64_t count) const;
     std::string describeCurrentTimestep() const;
     void requirePaused() const;
     void requireNotStepping() const;

@@ -1,4 +1,6 @@
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -8,8 +10,12 @@
 
 #include "Apps/Kivo-cli/SimulationRunner.h"
 #include "Base/KivoException.h"
+#include "Base/StringHelper.h"
 #include "ConsoleUi/ConsoleStyle.h"
+#include "DeviceThatCannotGrow.h"
+#include "Engine/Facade/GrowingSeeds.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
+#include "GpuRuntime/GpuRuntime.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 
@@ -181,4 +187,43 @@ TEST_F(SimulationRunnerTests, realTimeAdvancesFromItsValueAtTheStart)
     SimulationRunner::run(_facade, 5, _panel, nullptr, neverStop);
 
     EXPECT_GE(_facade.getRealTime().count(), 5'000 + 20 * static_cast<int64_t>(_facade.batches.size()));
+}
+
+namespace
+{
+    // The figure that the last drawing of the live panel shows beside the label.
+    std::string lastFigureOf(std::string const& output, std::string const& label)
+    {
+        auto const text = ConsoleStyle::withoutSequences(output);
+        auto const labelStart = text.rfind(label + " ");
+        if (labelStart == std::string::npos) {
+            return "no " + label;
+        }
+        auto const figureStart = text.find_first_not_of(' ', labelStart + label.size());
+        return text.substr(figureStart, text.find(' ', figureStart) - figureStart);
+    }
+}
+
+// Growing seeds on a device without room for the growth of their arrays: the run stops in a batch. The live panel,
+// which the terminal keeps after the run, ends with the world kept: its time step, with the steps of that batch made
+// before the stop, and its cells.
+TEST_F(SimulationRunnerTests, theLivePanelOfARunThatStoppedForMemoryShowsTheWorldKept)
+{
+    _facade.newSimulation(0, {100, 80}, SimulationParameters());
+    _facade.setSimulationData(createGrowingSeeds(300, 20, 4.5f));
+    setenv("CLICOLOR_FORCE", "1", 1);
+    ConsoleStyle::init(false);
+    limitDeviceMemoryToWhatIsHeld();
+
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(SimulationRunner::run(_facade, 1000, _panel, nullptr, neverStop), CudaMemoryAllocationException);
+    std::cout.flush();
+    auto const output = testing::internal::GetCapturedStdout();
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    unsetenv("CLICOLOR_FORCE");
+    ConsoleStyle::init(true);
+
+    auto const world = _facade.getSimulationData();
+    EXPECT_EQ(StringHelper::formatInteger(_facade.getCurrentTimestep(), ','), lastFigureOf(output, "time step"));
+    EXPECT_EQ(StringHelper::formatInteger(countCells(world), ','), lastFigureOf(output, "cells"));
 }

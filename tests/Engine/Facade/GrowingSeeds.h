@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Data/Description/ContentDesc.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
 
@@ -19,4 +22,10 @@ inline ContentDesc createGrowingSeeds(int numSeeds, int numColumns, float distan
         result.add(seed, true);
     }
     return result;
+}
+
+// The cells that the seeds and what they built hold: statistics of the world count the same.
+inline uint64_t countCells(ContentDesc const& content)
+{
+    return std::count_if(content._objects.begin(), content._objects.end(), [](auto const& object) { return object.getObjectType() == ObjectType_Cell; });
 }
