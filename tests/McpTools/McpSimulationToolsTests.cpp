@@ -8,6 +8,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/SimulationDesc.h"
+#include "Network/McpServer.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/SerializerTestSupport.h"
@@ -593,6 +595,56 @@ TEST_F(McpSimulationToolsTests, savesBesideARunningStepForwardAllWriteTheWorldAt
         EXPECT_GE(written._timestep, firstTimestep);
         EXPECT_LE(written._timestep, firstTimestep + StepCalls * StepsPerCall);
     }
+}
+
+// The main loop passes once after a session's saves came: one runs and the others wait for it, each still one of
+// the calls its session has in progress, so that a call beyond the session's bound is refused as busy.
+TEST_F(McpSimulationToolsTests, waitingSavesHoldTheirPlacesAmongTheCallsOfTheirSession)
+{
+    auto const perSession = static_cast<int>(McpServer::DefaultCallLimits.maxCallsPerSession);
+    int const sent = perSession + 8;
+    std::vector<ConcurrentSave> saves;
+    for (int id = 0; id < sent; ++id) {
+        auto path = file("save-" + std::to_string(id) + ".sim");
+        saves.push_back({path, postAsync(createCallRequest(id, "save_simulation", {{"file_path", path}}), "agent")});
+    }
+    auto countAnswered = [&saves] {
+        return std::count_if(saves.begin(), saves.end(), [](ConcurrentSave const& save) {
+            return save.reply.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+        });
+    };
+    while (countAnswered() < sent - perSession) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    _toolsFacade->process();
+
+    auto beyond = postAsync(createCallRequest(sent, "save_simulation", {{"file_path", file("beyond.sim")}}), "agent");
+    ASSERT_EQ(std::future_status::ready, beyond.wait_for(std::chrono::seconds(10))) << "admitted beside the waiting saves";
+    auto const refusal = boost::json::parse(beyond.get()).at("error");
+    EXPECT_EQ(-32003, refusal.at("code").as_int64());
+    EXPECT_THAT(
+        std::string(refusal.at("message").as_string()),
+        ::testing::StartsWith("The server is busy with " + std::to_string(perSession) + " calls of this session waiting for their turn or running"));
+
+    for (auto const& save : saves) {
+        pumpUntilReady(save.reply);
+    }
+    int written = 0;
+    for (auto& save : saves) {
+        auto const answer = boost::json::parse(save.reply.get()).as_object();
+        if (!answer.contains("result")) {
+            EXPECT_EQ(-32003, answer.at("error").at("code").as_int64());
+            continue;
+        }
+        auto const [isError, text] = readCallAnswer(boost::json::serialize(answer));
+        EXPECT_FALSE(isError) << text;
+        EXPECT_EQ("Saved the simulation to '" + save.path + "'.", text);
+        SimulationDesc loaded;
+        EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(loaded, save.path)) << save.path;
+        ++written;
+    }
+    EXPECT_EQ(perSession, written);
+    EXPECT_FALSE(std::filesystem::exists(file("beyond.sim")));
 }
 
 // Two saves to one file without 'overwrite' at once: the one that waited finds the file of the first and keeps it.
