@@ -11,7 +11,8 @@
 #include "Network/McpTool.h"
 
 // The community-server tools: list, download and upload, each through a persister task of its own, where a
-// call waits for the one of its tool before it. Downloads pick from the list of the last completed listing. Main thread only; no lock.
+// call waits for the one of its tool before it. Downloads pick from the list of the last completed listing.
+// Main thread only; no lock.
 class McpNetworkTools
 {
 public:
