@@ -1,10 +1,14 @@
 #include "McpToolsTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -15,6 +19,7 @@
 
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/SimulationDesc.h"
+#include "Network/McpServer.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/SerializerTestSupport.h"
@@ -486,23 +491,205 @@ TEST_F(McpSimulationToolsTests, filePathsMustBeAbsoluteAndTheFolderOfASaveMustEx
     EXPECT_FALSE(std::filesystem::exists(file("missing")));
 }
 
-TEST_F(McpSimulationToolsTests, aSecondSaveWhileOneRunsIsRefused)
+namespace
 {
-    auto first = postAsync(
-        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("a.sim") + R"("}}})");
-    while (!McpSimulationTools::get().hasRunningRequests()) {
+    std::string createCallRequest(int id, std::string const& tool, boost::json::object const& arguments)
+    {
+        boost::json::object request{{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}};
+        return boost::json::serialize(request);
+    }
+
+    struct CallAnswer
+    {
+        bool isError = true;
+        std::string text;
+    };
+
+    CallAnswer readCallAnswer(std::string const& reply)
+    {
+        auto const answer = boost::json::parse(reply).as_object();
+        if (!answer.contains("result")) {
+            return {true, reply};
+        }
+        auto const& result = answer.at("result");
+        return {result.at("isError").as_bool(), std::string(result.at("content").at(0).at("text").as_string())};
+    }
+
+    // Several agents, each in a session of its own, that save at the same time.
+    struct ConcurrentSave
+    {
+        std::string path;
+        std::future<std::string> reply;
+    };
+}
+
+// Each save waits for the one before it and writes the file of its own request, which loads.
+TEST_F(McpSimulationToolsTests, savesOfSeveralSessionsAtOnceWaitTheirTurnAndWriteFilesThatLoad)
+{
+    callText("load_simulation", {{"file_path", KIVO_DEMO_WORLD}});
+    auto const objectCount = _simulationFacade->getSimulationData()._objects.size();
+    std::vector<ConcurrentSave> saves;
+    for (int client = 0; client < 3; ++client) {
+        for (int save = 0; save < 4; ++save) {
+            auto path = file("client" + std::to_string(client) + "-save" + std::to_string(save) + ".sim");
+            saves.push_back({path, postAsync(createCallRequest(save, "save_simulation", {{"file_path", path}}), "session-" + std::to_string(client))});
+        }
+    }
+    for (auto const& save : saves) {
+        pumpUntilReady(save.reply);
+    }
+    for (auto& save : saves) {
+        SCOPED_TRACE(save.path);
+        auto const [isError, text] = readCallAnswer(save.reply.get());
+        EXPECT_FALSE(isError) << text;
+        EXPECT_EQ("Saved the simulation to '" + save.path + "'.", text);
+        SimulationDesc written;
+        ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(written, save.path));
+        EXPECT_EQ(objectCount, written._content._objects.size());
+    }
+    EXPECT_FALSE(McpSimulationTools::get().hasRunningRequests());
+}
+
+// An agent steps the world again and again while three others save it: every save is written between two of the
+// steps' batches and loads with a time step that the world passed through; no call is refused.
+TEST_F(McpSimulationToolsTests, savesBesideARunningStepForwardAllWriteTheWorldAtATimeStepItPassed)
+{
+    callText("load_simulation", {{"file_path", KIVO_DEMO_WORLD}});
+    auto const firstTimestep = _simulationFacade->getCurrentTimestep();
+    static int constexpr StepCalls = 3;
+    static int constexpr StepsPerCall = 100;
+    auto stepper = std::async(std::launch::async, [this] {
+        std::vector<CallAnswer> answers;
+        for (int call = 0; call < StepCalls; ++call) {
+            answers.emplace_back(readCallAnswer(postAsync(createCallRequest(call, "step_forward", {{"count", StepsPerCall}}), "stepper").get()));
+        }
+        return answers;
+    });
+    std::vector<ConcurrentSave> saves;
+    for (int client = 0; client < 3; ++client) {
+        for (int save = 0; save < 4; ++save) {
+            auto path = file("beside-steps-" + std::to_string(client) + "-" + std::to_string(save) + ".sim");
+            saves.push_back({path, postAsync(createCallRequest(save, "save_simulation", {{"file_path", path}}), "saver-" + std::to_string(client))});
+        }
+    }
+    for (auto const& save : saves) {
+        pumpUntilReady(save.reply);
+    }
+    while (stepper.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         _toolsFacade->process();
+        _toolsFacade->waitForWork(std::chrono::milliseconds(5));
     }
-    auto second = boost::json::parse(
-        post(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("b.sim") + R"("}}})"));
-    pumpUntilReady(first);
-    auto secondResult = second.at("result");
-    auto firstResult = boost::json::parse(first.get()).at("result");
-    // The first save may finish before the second call runs; then both succeed.
-    if (secondResult.at("isError").as_bool()) {
-        EXPECT_EQ("The previous request of this kind is still in progress.", secondResult.at("content").at(0).at("text"));
+
+    for (auto const& [isError, text] : stepper.get()) {
+        EXPECT_FALSE(isError) << text;
+        EXPECT_TRUE(text.starts_with("Calculated " + std::to_string(StepsPerCall) + " time steps.")) << text;
     }
-    EXPECT_FALSE(firstResult.at("isError").as_bool());
+    EXPECT_EQ(firstTimestep + StepCalls * StepsPerCall, _simulationFacade->getCurrentTimestep());
+    for (auto& save : saves) {
+        SCOPED_TRACE(save.path);
+        auto const [isError, text] = readCallAnswer(save.reply.get());
+        EXPECT_FALSE(isError) << text;
+        EXPECT_EQ("Saved the simulation to '" + save.path + "'.", text);
+        SimulationDesc written;
+        ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(written, save.path));
+        EXPECT_GE(written._timestep, firstTimestep);
+        EXPECT_LE(written._timestep, firstTimestep + StepCalls * StepsPerCall);
+    }
+}
+
+// The main loop passes once after a session's saves came: one runs and the others wait for it, each still one of
+// the calls its session has in progress, so that a call beyond the session's bound is refused as busy.
+TEST_F(McpSimulationToolsTests, waitingSavesHoldTheirPlacesAmongTheCallsOfTheirSession)
+{
+    auto const perSession = static_cast<int>(McpServer::DefaultCallLimits.maxCallsPerSession);
+    int const sent = perSession + 8;
+    std::vector<ConcurrentSave> saves;
+    for (int id = 0; id < sent; ++id) {
+        auto path = file("save-" + std::to_string(id) + ".sim");
+        saves.push_back({path, postAsync(createCallRequest(id, "save_simulation", {{"file_path", path}}), "agent")});
+    }
+    auto countAnswered = [&saves] {
+        return std::count_if(saves.begin(), saves.end(), [](ConcurrentSave const& save) {
+            return save.reply.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+        });
+    };
+    while (countAnswered() < sent - perSession) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    _toolsFacade->process();
+
+    auto beyond = postAsync(createCallRequest(sent, "save_simulation", {{"file_path", file("beyond.sim")}}), "agent");
+    ASSERT_EQ(std::future_status::ready, beyond.wait_for(std::chrono::seconds(10))) << "admitted beside the waiting saves";
+    auto const refusal = boost::json::parse(beyond.get()).at("error");
+    EXPECT_EQ(-32003, refusal.at("code").as_int64());
+    EXPECT_THAT(
+        std::string(refusal.at("message").as_string()),
+        ::testing::StartsWith("The server is busy with " + std::to_string(perSession) + " calls of this session waiting for their turn or running"));
+
+    for (auto const& save : saves) {
+        pumpUntilReady(save.reply);
+    }
+    int written = 0;
+    for (auto& save : saves) {
+        auto const answer = boost::json::parse(save.reply.get()).as_object();
+        if (!answer.contains("result")) {
+            EXPECT_EQ(-32003, answer.at("error").at("code").as_int64());
+            continue;
+        }
+        auto const [isError, text] = readCallAnswer(boost::json::serialize(answer));
+        EXPECT_FALSE(isError) << text;
+        EXPECT_EQ("Saved the simulation to '" + save.path + "'.", text);
+        SimulationDesc loaded;
+        EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(loaded, save.path)) << save.path;
+        ++written;
+    }
+    EXPECT_EQ(perSession, written);
+    EXPECT_FALSE(std::filesystem::exists(file("beyond.sim")));
+}
+
+// Two saves to one file without 'overwrite' at once: the one that waited finds the file of the first and keeps it.
+// A waiting save that its client withdraws is not run.
+TEST_F(McpSimulationToolsTests, aWaitingSaveSeesTheFileOfTheOneBeforeItAndAWithdrawnOneIsNotRun)
+{
+    callText("load_simulation", {{"file_path", KIVO_DEMO_WORLD}});
+    auto const shared = file("shared.sim");
+    auto const withdrawn = file("withdrawn.sim");
+    std::vector<std::future<std::string>> replies;
+    for (int id = 0; id < 6; ++id) {
+        replies.emplace_back(postAsync(createCallRequest(id, "save_simulation", {{"file_path", file("before-" + std::to_string(id) + ".sim")}}), "agent"));
+    }
+    auto sharedFirst = postAsync(createCallRequest(10, "save_simulation", {{"file_path", shared}}), "agent");
+    auto sharedSecond = postAsync(createCallRequest(11, "save_simulation", {{"file_path", shared}}), "other agent");
+    auto withdrawnReply = postAsync(createCallRequest(12, "save_simulation", {{"file_path", withdrawn}}), "agent");
+    // A withdrawal that comes before its call is known to the server is lost: it is sent again until the call is
+    // answered, which happens long after it is known, behind six saves.
+    while (withdrawnReply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        postAsync(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":12,"reason":"timed out"}})", "agent").get();
+        _toolsFacade->process();
+        _toolsFacade->waitForWork(std::chrono::milliseconds(5));
+    }
+    for (auto const& reply : replies) {
+        pumpUntilReady(reply);
+    }
+    pumpUntilReady(sharedFirst);
+    pumpUntilReady(sharedSecond);
+    for (int id = 0; id < 6; ++id) {
+        auto const [isError, text] = readCallAnswer(replies[id].get());
+        EXPECT_FALSE(isError) << text;
+        EXPECT_EQ("Saved the simulation to '" + file("before-" + std::to_string(id) + ".sim") + "'.", text);
+    }
+
+    std::vector<CallAnswer> sharedAnswers{readCallAnswer(sharedFirst.get()), readCallAnswer(sharedSecond.get())};
+    auto const written = std::count_if(sharedAnswers.begin(), sharedAnswers.end(), [](CallAnswer const& answer) { return !answer.isError; });
+    EXPECT_EQ(1, written);
+    for (auto const& [isError, text] : sharedAnswers) {
+        EXPECT_EQ(isError ? "The file '" + shared + "' already exists. Set 'overwrite' to replace it." : "Saved the simulation to '" + shared + "'.", text);
+    }
+    // The server answers a call withdrawn between its arrival and its queueing as one whose client left.
+    auto const [withdrawnIsError, withdrawnText] = readCallAnswer(withdrawnReply.get());
+    EXPECT_TRUE(withdrawnIsError);
+    EXPECT_THAT(withdrawnText, ::testing::AnyOf("The call was cancelled before it started.", "The call was not run: its client had left."));
+    EXPECT_FALSE(std::filesystem::exists(withdrawn));
 }
 
 TEST_F(McpSimulationToolsTests, networkToolsCheckTheirArgumentsBeforeAnyRequest)

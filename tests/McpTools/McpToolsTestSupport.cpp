@@ -78,12 +78,13 @@ void McpSessionTest::TearDown()
     _simulationFacade.reset();
 }
 
-std::future<std::string> McpSessionTest::postAsync(std::string const& body)
+std::future<std::string> McpSessionTest::postAsync(std::string const& body, std::string const& sessionId)
 {
-    return std::async(std::launch::async, [port = _port, body] {
+    return std::async(std::launch::async, [port = _port, body, sessionId] {
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(60);
-        auto result = client.Post("/mcp", body, "application/json");
+        auto headers = sessionId.empty() ? httplib::Headers{} : httplib::Headers{{"Mcp-Session-Id", sessionId}};
+        auto result = client.Post("/mcp", headers, body, "application/json");
         return result ? result->body : std::string("no reply");
     });
 }

@@ -66,7 +66,8 @@ protected:
     boost::json::object callJson(std::string const& name, boost::json::object const& arguments = {});
     std::string callError(std::string const& name, boost::json::object const& arguments = {});
 
-    std::future<std::string> postAsync(std::string const& body);
+    // Within the given session where one is given (the Mcp-Session-Id header).
+    std::future<std::string> postAsync(std::string const& body, std::string const& sessionId = {});
     void pumpUntilReady(std::future<std::string> const& reply);
 
     std::shared_ptr<_SimulationFacadeImpl> _simulationFacade;

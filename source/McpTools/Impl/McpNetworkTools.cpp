@@ -151,6 +151,13 @@ bool McpNetworkTools::hasRunningRequests() const
     return _listTask.isRunning() || _downloadTask.isRunning() || _uploadTask.isRunning();
 }
 
+void McpNetworkTools::discardWaitingRequests()
+{
+    _listTask.discardWaiting();
+    _downloadTask.discardWaiting();
+    _uploadTask.discardWaiting();
+}
+
 DownloadCachePtr McpNetworkTools::getSimulationCache()
 {
     if (!_simulationCache) {
@@ -236,9 +243,6 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
         }
         path = McpArguments::getFilePath(arguments, "genome_file_path");
         requireExistingFolder(path);
-        if (isExistingPath(path, pathText) && !overwrite) {
-            throw std::invalid_argument("The file '" + pathText + "' already exists. Set 'overwrite' to replace it.");
-        }
     }
     DownloadNetworkResourceRequestData requestData{
         .resourceId = resource.id,
@@ -247,8 +251,12 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
         .resourceType = resourceType,
         .downloadCache = getSimulationCache()};
 
+    // A download that waited may find the genome file written by the one before it.
     _downloadTask.executeWithLaterReply(
-        [requestData](SenderId const& senderId) {
+        [requestData, path, pathText, overwrite](SenderId const& senderId) {
+            if (!pathText.empty() && isExistingPath(path, pathText) && !overwrite) {
+                throw std::invalid_argument("The file '" + pathText + "' already exists. Set 'overwrite' to replace it.");
+            }
             return getPersisterFacade()->scheduleDownloadNetworkResource(RequestSender{senderId, true, true}, requestData);
         },
         [this, path, pathText](PersisterRequestId const& requestId, McpToolCompletion const& reply) {

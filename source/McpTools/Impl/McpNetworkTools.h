@@ -10,8 +10,9 @@
 #include "McpTools/Interface/McpToolContext.h"
 #include "Network/McpTool.h"
 
-// The community-server tools: list, download and upload, each through a persister task of its own.
-// Downloads pick from the list of the last completed listing. Main thread only; no lock.
+// The community-server tools: list, download and upload, each through a persister task of its own, where a
+// call waits for the one of its tool before it. Downloads pick from the list of the last completed listing.
+// Main thread only; no lock.
 class McpNetworkTools
 {
 public:
@@ -21,6 +22,7 @@ public:
 
     void process();
     bool hasRunningRequests() const;
+    void discardWaitingRequests();
 
 private:
     McpNetworkTools() = default;
@@ -32,9 +34,9 @@ private:
     DownloadCachePtr getSimulationCache();
 
     McpToolContext* _context = nullptr;
-    McpPersisterTask _listTask;
-    McpPersisterTask _downloadTask;
-    McpPersisterTask _uploadTask;
+    McpPersisterTask _listTask{"list_network_resources"};
+    McpPersisterTask _downloadTask{"download_network_resource"};
+    McpPersisterTask _uploadTask{"upload_simulation"};
     std::vector<NetworkResourceRawTO> _resources;  // of a known kind only
     int _numLeftOut = 0;                           // entries of the last list of an unknown kind
     DownloadCachePtr _simulationCache;

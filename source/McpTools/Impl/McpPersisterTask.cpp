@@ -1,7 +1,15 @@
 #include "McpPersisterTask.h"
 
+#include <algorithm>
 #include <exception>
-#include <stdexcept>
+#include <utility>
+
+#include "McpFailureText.h"
+#include "McpToolExecutor.h"
+
+McpPersisterTask::McpPersisterTask(std::string toolName)
+    : _toolName(std::move(toolName))
+{}
 
 void McpPersisterTask::execute(RequestFunc const& requestFunction, ResultFunc const& resultFunction, McpToolCompletion const& onCompleted)
 {
@@ -13,17 +21,25 @@ void McpPersisterTask::execute(RequestFunc const& requestFunction, ResultFunc co
 
 void McpPersisterTask::executeWithLaterReply(RequestFunc const& requestFunction, LaterResultFunc const& resultFunction, McpToolCompletion const& onCompleted)
 {
-    if (_onCompleted) {
-        throw std::runtime_error("The previous request of this kind is still in progress.");
+    Request request{
+        .requestFunction = requestFunction, .resultFunction = resultFunction, .onCompleted = onCompleted, .cancellation = McpCallCancellation::current()};
+    if (isRunning()) {
+        _waiting.emplace_back(std::move(request));
+        return;
     }
+    start(request);
+}
+
+void McpPersisterTask::start(Request const& request)
+{
     if (!_taskProcessor) {
         _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
     }
-    _onCompleted = onCompleted;
+    _onCompleted = request.onCompleted;
     try {
         _taskProcessor->executeTask(
-            requestFunction,
-            [this, resultFunction](PersisterRequestId const& requestId) {
+            request.requestFunction,
+            [this, resultFunction = request.resultFunction](PersisterRequestId const& requestId) {
                 _awaitingReply = true;
                 try {
                     resultFunction(requestId, [this](McpToolResult const& result) { complete(result); });
@@ -47,14 +63,42 @@ void McpPersisterTask::executeWithLaterReply(RequestFunc const& requestFunction,
     }
 }
 
+// Waiting requests start here and not where the one before them completes: that happens inside the task
+// processor's poll, which must not be handed a new request while it goes through its own.
 void McpPersisterTask::process()
 {
-    if (!_taskProcessor) {
-        return;
+    if (_taskProcessor) {
+        _taskProcessor->process();
+        if (_onCompleted && !_awaitingReply && !_taskProcessor->pendingTasks()) {
+            complete(McpToolResult::error("The request was aborted."));
+        }
     }
-    _taskProcessor->process();
-    if (_onCompleted && !_awaitingReply && !_taskProcessor->pendingTasks()) {
-        complete(McpToolResult::error("The request was aborted."));
+    answerCancelledWaiting();
+    startWaiting();
+}
+
+void McpPersisterTask::startWaiting()
+{
+    while (!_onCompleted && !_waiting.empty()) {
+        auto request = std::move(_waiting.front());
+        _waiting.pop_front();
+        McpCallCancellation::Scope cancellationScope(request.cancellation);
+        try {
+            start(request);
+        } catch (...) {
+            request.onCompleted(McpToolResult::error(McpFailureText::describe(_toolName, std::current_exception())));
+        }
+    }
+}
+
+void McpPersisterTask::answerCancelledWaiting()
+{
+    auto cancelled = std::stable_partition(
+        _waiting.begin(), _waiting.end(), [](Request const& request) { return !request.cancellation || !request.cancellation->isRequested(); });
+    std::deque<Request> answered(std::make_move_iterator(cancelled), std::make_move_iterator(_waiting.end()));
+    _waiting.erase(cancelled, _waiting.end());
+    for (auto const& request : answered) {
+        request.onCompleted(McpToolResult::error(McpToolExecutor::CancelledMessage));
     }
 }
 
@@ -71,7 +115,12 @@ McpToolResult McpPersisterTask::describeFailure(std::exception_ptr const& failur
 
 bool McpPersisterTask::isRunning() const
 {
-    return _onCompleted.has_value();
+    return _onCompleted.has_value() || !_waiting.empty();
+}
+
+void McpPersisterTask::discardWaiting()
+{
+    _waiting.clear();
 }
 
 void McpPersisterTask::complete(McpToolResult const& result)

@@ -108,6 +108,12 @@ bool McpSimulationTools::hasRunningRequests() const
     return _saveTask.isRunning() || _loadTask.isRunning();
 }
 
+void McpSimulationTools::discardWaitingRequests()
+{
+    _saveTask.discardWaiting();
+    _loadTask.discardWaiting();
+}
+
 void McpSimulationTools::createSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto simulationFacade = SimulationFacade::get();
@@ -170,14 +176,15 @@ void McpSimulationTools::saveSimulation(boost::json::object const& arguments, Mc
     }
     auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
     requireExistingFolder(path);
-    if (isExistingPath(path, text) && !overwrite) {
-        throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
-    }
     SaveSimulationRequestData requestData{
         .filename = path, .zoom = _context->getZoom(), .center = _context->getViewCenter(), .generateName = false, .namePrefix = "save_"};
 
+    // A save that waited may find the file written by the one before it.
     _saveTask.execute(
-        [requestData](SenderId const& senderId) {
+        [requestData, text, overwrite](SenderId const& senderId) {
+            if (isExistingPath(requestData.filename, text) && !overwrite) {
+                throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
+            }
             return getPersisterFacade()->scheduleSaveSimulation(RequestSender{senderId, true, true}, requestData);
         },
         [this, text](PersisterRequestId const& requestId) {

@@ -7,7 +7,8 @@
 #include "Network/McpTool.h"
 
 // The "Simulations and files" tools of the simulation itself: create, resize, save and load. Saving and
-// loading run on the persister's threads through one task each. Main thread only; no lock.
+// loading run on the persister's threads through one task each, where a save or a load waits for the one
+// before it. Main thread only; no lock.
 class McpSimulationTools
 {
 public:
@@ -17,6 +18,7 @@ public:
 
     void process();
     bool hasRunningRequests() const;
+    void discardWaitingRequests();
 
 private:
     McpSimulationTools() = default;
@@ -27,6 +29,6 @@ private:
     void loadSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);
 
     McpToolContext* _context = nullptr;
-    McpPersisterTask _saveTask;
-    McpPersisterTask _loadTask;
+    McpPersisterTask _saveTask{"save_simulation"};
+    McpPersisterTask _loadTask{"load_simulation"};
 };

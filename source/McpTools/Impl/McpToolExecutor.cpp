@@ -11,7 +11,6 @@
 namespace
 {
     auto constexpr StoppedMessage = "The MCP server has been stopped.";
-    auto constexpr CancelledMessage = "The call was cancelled before it started.";
     auto constexpr WaitSlice = std::chrono::milliseconds(50);
 
     // The arguments are held once for the call and all its copies: each copy of a parsed request takes its

@@ -24,6 +24,9 @@ public:
     using ToolCalledFunc = std::function<void(std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result)>;
     using PublishStateFunc = std::function<void()>;
 
+    // The answer to a call that was cancelled, or whose client left, before it started.
+    static constexpr char const* CancelledMessage = "The call was cancelled before it started.";
+
     McpToolExecutor(ToolCalledFunc onToolCalled, PublishStateFunc publishState);
 
     std::vector<McpTool> createToolsExecutedInProcess(std::vector<McpTool> const& tools);

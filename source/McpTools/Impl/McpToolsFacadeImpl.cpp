@@ -111,6 +111,8 @@ void _McpToolsFacadeImpl::stopServer()
     _executor.requestStop();
     _server.reset();
     _executor.stop();
+    McpSimulationTools::get().discardWaitingRequests();
+    McpNetworkTools::get().discardWaitingRequests();
     LoggingService::get()->log(LogPriority::Important, "mcp: server stopped");
 }
 
