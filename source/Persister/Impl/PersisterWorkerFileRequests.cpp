@@ -44,6 +44,12 @@ namespace
         return std::string(name, strnlen(name, sizeof(name)));
     }
 
+    // A refused save names what it gave up all the same: it is gone whether the save was written or not.
+    std::string describeGivenUp(std::optional<SaveMemoryRelief> const& relief)
+    {
+        return relief ? describeCopiesGivenUp(relief->getCopiesGivenUp()) : std::string();
+    }
+
     SimulationFacadePtr getSimulationFacade()
     {
         auto result = SimulationFacade::get();
@@ -68,9 +74,9 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
         simulation = readSimulationBesideContent(*facade, data.zoom, data.center);
         simulation._content = relief->readWorld();
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingReadMemoryError);
+        return makeError(*request, SavingReadMemoryError + describeGivenUp(relief));
     } catch (std::exception const& exception) {
-        return makeError(*request, SavingReadError + " " + exception.what());
+        return makeError(*request, SavingReadError + " " + exception.what() + describeGivenUp(relief));
     }
 
     try {
@@ -79,7 +85,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
             [&] { return SerializerService::get().serializeSimulationToFile(path, simulation); },
             [] { return SerializerService::isLastFailureMemoryShortage(); });
         if (!written) {
-            return makeError(*request, describeWriteFailure());
+            return makeError(*request, describeWriteFailure() + describeGivenUp(relief));
         }
         return makeResult(
             *request,
@@ -91,9 +97,9 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
                 SerializerService::getLastSaveCorrections(),
                 relief->getCopiesGivenUp()});
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingMemoryError);
+        return makeError(*request, SavingMemoryError + describeGivenUp(relief));
     } catch (...) {
-        return makeError(*request, SavingWriteError);
+        return makeError(*request, SavingWriteError + describeGivenUp(relief));
     }
 }
 
@@ -244,10 +250,11 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
     }
 
     SaveMemoryRelief relief(facade);
+    auto const givenUp = [&] { return describeCopiesGivenUp(relief.getCopiesGivenUp()); };
     try {
         simulation._content = relief.readWorldAndClose();
     } catch (...) {
-        return makeError(*request, describeReadFailure(std::current_exception()));
+        return makeError(*request, describeReadFailure(std::current_exception()) + givenUp());
     }
 
     try {
@@ -256,7 +263,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
             [&] { return SerializerService::get().serializeSimulationToFile(path, simulation); },
             [] { return SerializerService::isLastFailureMemoryShortage(); });
         if (!written) {
-            auto const reason = describeWriteFailure();
+            auto const reason = describeWriteFailure() + givenUp();
             return makeError(*request, reason + bringBack(*facade, simulation));
         }
         SaveSimulationResultData result;
@@ -268,8 +275,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
         result.copiesGivenUp = relief.getCopiesGivenUp();
         return makeResult(*request, std::move(result));
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingMemoryError + bringBack(*facade, simulation));
+        auto const reason = SavingMemoryError + givenUp();
+        return makeError(*request, reason + bringBack(*facade, simulation));
     } catch (...) {
-        return makeError(*request, SavingWriteError + bringBack(*facade, simulation));
+        auto const reason = SavingWriteError + givenUp();
+        return makeError(*request, reason + bringBack(*facade, simulation));
     }
 }

@@ -39,9 +39,9 @@ struct SaveSimulationResultData
     std::vector<std::string> copiesGivenUp;
 };
 
-// " To find memory for the save, kivo gave up the flashback.", to follow the answer of a save; empty where the save gave
-// up nothing.
-std::string describeCopiesGivenUp(std::vector<std::string> const& copies);
+// " To find memory for the save, kivo gave up the flashback.", to follow the answer of a save, whether it was written or
+// refused (or of another task that read the world, such as "the upload"); empty where it gave up nothing.
+std::string describeCopiesGivenUp(std::vector<std::string> const& copies, std::string const& task = "the save");
 
 struct ReadSimulationRequestData
 {

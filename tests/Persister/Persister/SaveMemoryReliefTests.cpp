@@ -21,6 +21,7 @@ namespace
         "spare. The world is kept as it was.";
     constexpr auto WriteMemoryError =
         "The simulation could not be saved because there was not enough memory to write it, even on one thread with the compression that needs least.";
+    constexpr auto FlashbackGivenUp = " To find memory for the save, kivo gave up the flashback.";
 
     class SaveMemoryReliefTests : public PersisterTest
     {
@@ -106,18 +107,19 @@ TEST_F(SaveMemoryReliefTests, aSaveThatFindsNoMemoryToWriteEvenInTheEnginesRoomG
 }
 
 // No memory is left even after all that could be given back, not even for the compression that needs least: the save
-// says so in words and is no error of writing, which would send the user to look at the disk.
-TEST_F(SaveMemoryReliefTests, aSaveThatFindsNoMemoryToWriteAfterAllThatWasGivenBackSaysSoAndWritesNoFile)
+// says so in words and is no error of writing, which would send the user to look at the disk; the flashback it gave up
+// on the way is named, as it is gone all the same.
+TEST_F(SaveMemoryReliefTests, aSaveThatFindsNoMemoryToWriteAfterAllThatWasGivenBackSaysSoNamesWhatItGaveUpAndWritesNoFile)
 {
     SimulationFlashbackService::get().createFlashbackFromContent(_simulation->world._content);
     giveRoomToWriteAt(0);
 
-    EXPECT_EQ(WriteMemoryError, waitForError(save()));
+    EXPECT_EQ(std::string(WriteMemoryError) + FlashbackGivenUp, waitForError(save()));
     EXPECT_EQ(2, countCalls("runWithSpareMemoryGivenBack")) << "once with the engine's room, once more without the flashback";
     expectNoFile();
 }
 
-TEST_F(SaveMemoryReliefTests, aReadRefusedForMemoryIsTriedAgainWithoutTheFlashbackOrSaysSoInWords)
+TEST_F(SaveMemoryReliefTests, aReadRefusedForMemoryIsTriedAgainWithoutTheFlashbackOrSaysSoInWordsNamingTheFlashback)
 {
     struct Case
     {
@@ -137,9 +139,27 @@ TEST_F(SaveMemoryReliefTests, aReadRefusedForMemoryIsTriedAgainWithoutTheFlashba
             expectWorldWritten();
             std::filesystem::remove(_folder / "world.sim");
         } else {
-            EXPECT_EQ(ReadMemoryError, waitForError(id));
+            EXPECT_EQ(std::string(ReadMemoryError) + FlashbackGivenUp, waitForError(id));
             expectNoFile();
         }
         EXPECT_FALSE(SimulationFlashbackService::get().flashbackExists());
     }
+}
+
+// The save that ends the session refuses in the words that leave it to its caller what becomes of the world, and names
+// the flashback that it gave up in vain.
+TEST_F(SaveMemoryReliefTests, aClosingSaveWhoseReadIsRefusedNamesTheFlashbackItGaveUp)
+{
+    SimulationFlashbackService::get().createFlashbackFromContent(_simulation->world._content);
+    _simulation->setFailingClosingRead(true);
+    SaveSimulationRequestData data;
+    data.filename = _folder / "world.sim";
+    data.closesSimulation = true;
+
+    EXPECT_EQ(
+        "The simulation could not be saved because there was not enough memory to read the world for it, even after kivo gave back what it could spare."
+            + std::string(FlashbackGivenUp),
+        waitForError(_persister->scheduleSaveSimulation(sender(), data)));
+    EXPECT_FALSE(SimulationFlashbackService::get().flashbackExists());
+    expectNoFile();
 }
