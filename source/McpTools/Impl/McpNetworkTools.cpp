@@ -312,8 +312,7 @@ void McpNetworkTools::uploadSimulation(boost::json::object const& arguments, Mcp
             auto const result = getPersisterFacade()->fetchUploadNetworkResourceData(requestId);
             _context->onNetworkResourcesChanged();
             _context->showMessage("Simulation uploaded");
-            return textResult(
-                "Uploaded the simulation '" + name + "' to the private workspace." + describeCopiesGivenUp(result.copiesGivenUp, "the upload"));
+            return textResult("Uploaded the simulation '" + name + "' to the private workspace." + describeCopiesGivenUp(result.copiesGivenUp, "the upload"));
         },
         onDone);
     _context->showMessage("Uploading ...");
