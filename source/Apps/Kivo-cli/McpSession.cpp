@@ -35,11 +35,14 @@ McpSession::McpSession(ConsoleStatusPanel& panel, int port)
     if (!tools->startServer(port)) {
         _startError = "The MCP server could not be started because " + tools->getServerStartFailure() + ".";
     }
+    MemoryHeldBesideTheWorld::registerHolder(*this);
 }
 
 McpSession::~McpSession()
 {
     McpToolsFacade::get()->shutdown();
+    MemoryHeldBesideTheWorld::unregisterHolder(*this);
+    shutdownRenderer();
 }
 
 std::optional<std::string> const& McpSession::getStartError() const
@@ -145,6 +148,25 @@ void McpSession::onSimulationSaved(std::string const&, std::vector<std::string> 
     }
 }
 
+// The renderer draws into buffers of its own, which the engine only writes through copies: it goes while the world stays.
+std::optional<std::string> McpSession::giveBackForSave()
+{
+    std::lock_guard lock(_rendererMutex);
+    if (!_rendererReady) {
+        return std::nullopt;
+    }
+    shutdownRenderer();
+    return "the picture renderer's memory";
+}
+
+void McpSession::shutdownRenderer()
+{
+    if (_rendererReady) {
+        RenderingFacade::get()->shutdown();
+        _rendererReady = false;
+    }
+}
+
 void McpSession::ensureRenderer()
 {
     if (_rendererReady) {
@@ -160,6 +182,7 @@ void McpSession::ensureRenderer()
 
 PictureData McpSession::renderView(IntVector2D const& size)
 {
+    std::lock_guard lock(_rendererMutex);
     ensureRenderer();
     auto scale = static_cast<float>(size.x) / ReferenceWidth;
     auto effectiveZoom = _zoom * scale;

@@ -35,7 +35,7 @@ struct SaveSimulationResultData
     std::chrono::system_clock::time_point timestamp;
     // What the save wrote otherwise than the world held, so that the file loads as written, one sentence each.
     std::vector<std::string> corrections;
-    // The copies of the world that the program gave up to find memory for the save ("the flashback"), in their order.
+    // What the program gave up to find memory for the save ("the picture renderer's memory", "the flashback"), in its order.
     std::vector<std::string> copiesGivenUp;
 };
 

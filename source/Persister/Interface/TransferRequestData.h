@@ -61,7 +61,7 @@ struct UploadNetworkResourceRequestData
 struct UploadNetworkResourceResultData
 {
     std::string resourceId;
-    // The copies of the world that the program gave up to find memory for reading it ("the flashback"), in their order.
+    // What the program gave up to find memory for reading the world ("the flashback"), in its order.
     std::vector<std::string> copiesGivenUp;
 };
 

@@ -11,6 +11,7 @@
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 #include "McpTools/McpScreenshotDecoding.h"
+#include "Persister/Interface/MemoryHeldBesideTheWorld.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
 namespace
@@ -30,7 +31,7 @@ namespace
                 throw std::runtime_error(*startError);
             }
         }
-        void shutdown() override {}
+        void shutdown() override { ++numShutdowns; }
         void beginFrame() override {}
         void draw(RenderView const&) override {}
         void clearSimulationDrawing(FloatColorRGB const&) override {}
@@ -57,6 +58,7 @@ namespace
 
         std::optional<std::string> startError;
         int numStartAttempts = 0;
+        int numShutdowns = 0;
         std::vector<RenderView> renderedViews;
     };
 
@@ -165,6 +167,26 @@ TEST_F(McpSessionTests, aPictureAfterAFailedStartOfTheRendererStartsItAgainAndRe
     EXPECT_EQ(3, _rendering->numStartAttempts);
     EXPECT_FALSE(renderAtOnce({640, 360}, 1).empty());
     EXPECT_EQ(3, _rendering->numStartAttempts);
+}
+
+// The offscreen renderer is what a save that finds no memory is given back first after the engine's spare memory: it
+// shuts down, says so in words for the save's answer, and the next picture starts it again.
+TEST_F(McpSessionTests, aSaveThatFindsNoMemoryIsGivenTheRendererBackWhichTheNextPictureStartsAgain)
+{
+    EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "no picture, no renderer";
+    EXPECT_EQ(0, _rendering->numShutdowns);
+
+    renderAtOnce({640, 360}, 1);
+    EXPECT_EQ("the picture renderer's memory", MemoryHeldBesideTheWorld::giveBack());
+    EXPECT_EQ(1, _rendering->numShutdowns);
+    EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "given back once";
+
+    EXPECT_FALSE(renderAtOnce({640, 360}, 1).empty());
+    EXPECT_EQ(2, _rendering->numStartAttempts);
+
+    _session.reset();
+    EXPECT_EQ(2, _rendering->numShutdowns) << "the session's end shuts the renderer down";
+    EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "the session that went holds nothing";
 }
 
 TEST_F(McpSessionTests, pictureOfAnyWidthShowsTheWorldAreaOfTheReferenceView)
