@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -74,7 +75,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
         simulation = readSimulationBesideContent(*facade, data.zoom, data.center);
         simulation._content = relief->readWorld();
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingReadMemoryError + describeGivenUp(relief));
+        return makeMemoryError(*request, SavingReadMemoryError + describeGivenUp(relief));
     } catch (std::exception const& exception) {
         return makeError(*request, SavingReadError + " " + exception.what() + describeGivenUp(relief));
     }
@@ -85,7 +86,8 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
             [&] { return SerializerService::get().serializeSimulationToFile(path, simulation); },
             [] { return SerializerService::isLastFailureMemoryShortage(); });
         if (!written) {
-            return makeError(*request, describeWriteFailure() + describeGivenUp(relief));
+            auto const message = describeWriteFailure() + describeGivenUp(relief);
+            return SerializerService::isLastFailureMemoryShortage() ? makeMemoryError(*request, message) : makeError(*request, message);
         }
         return makeResult(
             *request,
@@ -97,7 +99,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
                 SerializerService::getLastSaveCorrections(),
                 relief->getCopiesGivenUp()});
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingMemoryError + describeGivenUp(relief));
+        return makeMemoryError(*request, SavingMemoryError + describeGivenUp(relief));
     } catch (...) {
         return makeError(*request, SavingWriteError + describeGivenUp(relief));
     }
@@ -201,12 +203,33 @@ namespace
         }
     }
 
+    // Also the read that lost the world as the engine closed, for want of memory to describe it.
+    bool isReadMemoryFailure(std::exception_ptr const& failure)
+    {
+        if (isMemoryShortage(failure)) {
+            return true;
+        }
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::exception const& exception) {
+            return std::string_view(exception.what()) == _SimulationFacade::ClosedWorldLostMessage;
+        } catch (...) {
+            return false;
+        }
+    }
+
     std::string describeReadFailure(std::exception_ptr const& failure)
     {
         if (isMemoryShortage(failure)) {
             return SavingReadMemoryReason;
         }
         return "The simulation could not be saved because the world could not be read: " + describeFailure(failure);
+    }
+
+    PersisterRequestOutcome makeReadError(_PersisterRequest const& request, std::exception_ptr const& failure, std::string const& givenUp)
+    {
+        auto const message = describeReadFailure(failure) + givenUp;
+        return isReadMemoryFailure(failure) ? makeMemoryError(request, message) : makeError(request, message);
     }
 
     // The last resort, as when a load fails: a world of the same size, time step and parameters, without content.
@@ -246,7 +269,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
         facade = getSimulationFacade();
         simulation = readSimulationBesideContent(*facade, data.zoom, data.center);
     } catch (...) {
-        return makeError(*request, describeReadFailure(std::current_exception()));
+        return makeReadError(*request, std::current_exception(), "");
     }
 
     SaveMemoryRelief relief(facade);
@@ -254,7 +277,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
     try {
         simulation._content = relief.readWorldAndClose();
     } catch (...) {
-        return makeError(*request, describeReadFailure(std::current_exception()) + givenUp());
+        return makeReadError(*request, std::current_exception(), givenUp());
     }
 
     try {
@@ -263,8 +286,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
             [&] { return SerializerService::get().serializeSimulationToFile(path, simulation); },
             [] { return SerializerService::isLastFailureMemoryShortage(); });
         if (!written) {
+            auto const forLackOfMemory = SerializerService::isLastFailureMemoryShortage();
             auto const reason = describeWriteFailure() + givenUp();
-            return makeError(*request, reason + bringBack(*facade, simulation));
+            auto const message = reason + bringBack(*facade, simulation);
+            return forLackOfMemory ? makeMemoryError(*request, message) : makeError(*request, message);
         }
         SaveSimulationResultData result;
         result.filename = path;
@@ -276,7 +301,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
         return makeResult(*request, std::move(result));
     } catch (std::bad_alloc const&) {
         auto const reason = SavingMemoryError + givenUp();
-        return makeError(*request, reason + bringBack(*facade, simulation));
+        return makeMemoryError(*request, reason + bringBack(*facade, simulation));
     } catch (...) {
         auto const reason = SavingWriteError + givenUp();
         return makeError(*request, reason + bringBack(*facade, simulation));

@@ -17,6 +17,17 @@ namespace
     {
         return std::string_view(exception.what()) == _SimulationFacade::ReadMemoryShortageMessage;
     }
+
+    std::function<void()>& beforeRead()
+    {
+        static std::function<void()> hook;
+        return hook;
+    }
+}
+
+void SaveMemoryRelief::testOnly_setBeforeRead(std::function<void()> hook)
+{
+    beforeRead() = std::move(hook);
 }
 
 SaveMemoryRelief::SaveMemoryRelief(SimulationFacadePtr facade)
@@ -40,6 +51,9 @@ ContentDesc SaveMemoryRelief::readGivingUpCopies(std::function<ContentDesc()> co
 {
     while (true) {
         try {
+            if (beforeRead()) {
+                beforeRead()();
+            }
             return read();
         } catch (std::bad_alloc const&) {
         } catch (CudaMemoryAllocationException const& exception) {

@@ -28,6 +28,9 @@ public:
     // the room that the engine gives back, then after each copy given up. Returns whether it wrote at last.
     bool write(std::function<bool()> const& write, std::function<bool()> const& foundNoMemory);
 
+    // Runs before each read of the world: a test makes the memory run short there, as it would at the end of a run.
+    static void testOnly_setBeforeRead(std::function<void()> hook);
+
     // What was given up, in words ("the picture renderer's memory", "the flashback"), in its order.
     std::vector<std::string> const& getCopiesGivenUp() const { return _copiesGivenUp; }
 
