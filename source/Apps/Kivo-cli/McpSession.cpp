@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/PictureService.h"
 #include "ConsoleUi/ConsoleText.h"
@@ -175,6 +176,10 @@ void McpSession::ensureRenderer()
     try {
         RenderingFacade::get()->initWithoutWindow();
     } catch (std::exception const& exception) {
+        // What a start that ran out of memory took is given back: it would leave no room for the world's next step or save.
+        if (isMemoryShortage(std::current_exception())) {
+            RenderingFacade::get()->shutdown();
+        }
         throw std::runtime_error(std::string("Pictures cannot be rendered now. ") + exception.what());
     }
     _rendererReady = true;

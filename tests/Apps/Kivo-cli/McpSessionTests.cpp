@@ -1,4 +1,5 @@
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ namespace
         void initWithoutWindow() override
         {
             ++numStartAttempts;
+            if (startFindsNoMemory) {
+                throw std::bad_alloc();
+            }
             if (startError) {
                 throw std::runtime_error(*startError);
             }
@@ -57,6 +61,7 @@ namespace
         int getMaxPictureExtent() const override { return 16384; }
 
         std::optional<std::string> startError;
+        bool startFindsNoMemory = false;
         int numStartAttempts = 0;
         int numShutdowns = 0;
         std::vector<RenderView> renderedViews;
@@ -187,6 +192,20 @@ TEST_F(McpSessionTests, aSaveThatFindsNoMemoryIsGivenTheRendererBackWhichTheNext
     _session.reset();
     EXPECT_EQ(2, _rendering->numShutdowns) << "the session's end shuts the renderer down";
     EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "the session that went holds nothing";
+}
+
+// A start that ran out of memory gives back what it took, which would leave the world no room for its next step or
+// save; one that found no thread keeps its context for the next try.
+TEST_F(McpSessionTests, aStartOfTheRendererThatFindsNoMemoryGivesBackWhatItTook)
+{
+    _rendering->startError = "the system gave no thread for the renderer";
+    EXPECT_FALSE(_session->takeScreenshot().has_value());
+    EXPECT_EQ(0, _rendering->numShutdowns);
+
+    _rendering->startFindsNoMemory = true;
+    EXPECT_FALSE(_session->takeScreenshot().has_value());
+    EXPECT_EQ(1, _rendering->numShutdowns);
+    EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "nothing started, nothing held";
 }
 
 TEST_F(McpSessionTests, pictureOfAnyWidthShowsTheWorldAreaOfTheReferenceView)
