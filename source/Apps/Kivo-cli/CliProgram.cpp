@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <variant>
 
 #include "Apps/Kivo-cli/CommandLineParser.h"
 #include "Apps/Kivo-cli/ConsoleOutput.h"
@@ -189,6 +191,30 @@ namespace
         }
     }
 
+    // Written as the window's save on exit is: the world is read as the engine closes, with the room that the
+    // persister's saves find by giving back what they can, and put back into the engine where the file cannot be written.
+    std::variant<SaveSimulationResultData, PersisterErrorInfo>
+    writeOutputAsTheEngineCloses(_PersisterFacade& persister, SimulationDesc const& desc, std::string const& outputFile)
+    {
+        SaveSimulationRequestData data;
+        data.filename = outputFile;
+        data.zoom = desc._zoom;
+        data.center = desc._center;
+        data.closesSimulation = true;
+        auto const requestId = persister.scheduleSaveSimulation(RequestSender{SenderId{"kivo-cli output"}, true, true}, data);
+        constexpr auto PollInterval = std::chrono::milliseconds(10);
+        while (true) {
+            auto const state = persister.getRequestState(requestId);
+            if (state == PersisterRequestStatus::Done) {
+                return persister.fetchSaveSimulationData(requestId);
+            }
+            if (state != PersisterRequestStatus::Queued && state != PersisterRequestStatus::Running) {
+                return persister.fetchError(requestId);
+            }
+            std::this_thread::sleep_for(PollInterval);
+        }
+    }
+
     void releaseContent(SimulationDesc& desc)
     {
         desc._content = ContentDesc();
@@ -354,11 +380,10 @@ namespace
                 return ExitCodes::Failure;
             }
         }
-        if (arguments.mcp || isUploadConfigured) {
-            auto persister = std::make_shared<_PersisterFacadeImpl>();
-            setPersisterFacade(persister);
-            persister->init();
-        }
+        // Also without agents and uploads: the output is written through the persister's save that ends the session.
+        auto persister = std::make_shared<_PersisterFacadeImpl>();
+        setPersisterFacade(persister);
+        persister->init();
         ScopeGuard persisterGuard(shutdownPersister);
 
         ConsoleStatusPanel panel;
@@ -431,36 +456,37 @@ namespace
             }
         });
 
-        shutdownPersister();
         if (arguments.debug) {
             ConsoleOutput::printPlain(KernelProfiler::get().getReport());
         }
 
         if (arguments.outputFile.empty()) {
+            shutdownPersister();
             ConsoleOutput::printNewline();
             return ExitCodes::Success;
         }
         auto writeStart = Clock::now();
-        auto const outputSubject = "the output file, so '" + arguments.outputFile + "' was not written";
-        runWithMemoryFor(outputSubject, [&] {
-            desc._timestep = simulationFacade->getCurrentTimestep();
-            desc._parameters = simulationFacade->getSimulationParameters();
-            desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
-            desc._realTime = simulationFacade->getRealTime();
-            // The engine's memory goes back as the world is read out, before the writer takes its own.
-            desc._content = simulationFacade->getSimulationDataAndClose();
-        });
-        if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
-            if (SerializerService::isLastFailureMemoryShortage()) {
-                throw MemoryShortage(outputSubject);
+        auto const hadOutputFile = std::filesystem::exists(arguments.outputFile);
+        auto const output = writeOutputAsTheEngineCloses(*persister, desc, arguments.outputFile);
+        shutdownPersister();
+        if (auto const* failure = std::get_if<PersisterErrorInfo>(&output)) {
+            if (failure->forLackOfMemory) {
+                ConsoleOutput::reportError(
+                    failure->message + " The run's world could not be written: '" + arguments.outputFile + "' "
+                    + (hadOutputFile ? "is kept as it was." : "was not made."));
+                return ExitCodes::OutputNotWrittenForMemory;
             }
             ConsoleOutput::printError("Could not write to output files.");
-            ConsoleOutput::reportError(SerializerService::getLastErrorMessage());
+            ConsoleOutput::reportError(failure->message);
             return ExitCodes::Failure;
         }
+        auto const& written = std::get<SaveSimulationResultData>(output);
         ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));
-        for (auto const& correction : SerializerService::getLastSaveCorrections()) {
+        for (auto const& correction : written.corrections) {
             ConsoleOutput::printInfo(SerializerService::SaveCorrectionPrefix + correction);
+        }
+        if (!written.copiesGivenUp.empty()) {
+            ConsoleOutput::printInfo(describeCopiesGivenUp(written.copiesGivenUp, "the output file").substr(1));
         }
         ConsoleOutput::printNewline();
         return runExitCode;

@@ -66,9 +66,12 @@ namespace
             + std::to_string(ExitCodes::StoppedForMemory)
             + " when a time step found not enough memory: the run stopped there (the message names the time step) and the output file was "
               "written with the world after the last whole time step. "
+            + std::to_string(ExitCodes::OutputNotWrittenForMemory)
+            + " when there was not enough memory to read or write the run's world for the output file, even after kivo gave back what it could "
+              "spare: the output file was not written and the run's world is lost. "
             + std::to_string(ExitCodes::Failure)
-            + " when the options are wrong, the run cannot start or the output file cannot be written, also for lack of memory; an output file "
-              "that was there is kept. "
+            + " when the options are wrong, the run cannot start or the output file cannot be written for another reason. An output file that "
+              "was there is kept whenever a new one is not written. "
               "Any of these signals stops the run at the next time step; one within a second of it is the same request, a later one ends "
               "kivo-cli at once by that signal (a shell shows 128 plus its number) and leaves the output file as it was.";
     }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/PictureService.h"
 #include "ConsoleUi/ConsoleText.h"
@@ -35,11 +36,14 @@ McpSession::McpSession(ConsoleStatusPanel& panel, int port)
     if (!tools->startServer(port)) {
         _startError = "The MCP server could not be started because " + tools->getServerStartFailure() + ".";
     }
+    MemoryHeldBesideTheWorld::registerHolder(*this);
 }
 
 McpSession::~McpSession()
 {
     McpToolsFacade::get()->shutdown();
+    MemoryHeldBesideTheWorld::unregisterHolder(*this);
+    shutdownRenderer();
 }
 
 std::optional<std::string> const& McpSession::getStartError() const
@@ -145,6 +149,25 @@ void McpSession::onSimulationSaved(std::string const&, std::vector<std::string> 
     }
 }
 
+// The renderer draws into buffers of its own, which the engine only writes through copies: it goes while the world stays.
+std::optional<std::string> McpSession::giveBackForSave()
+{
+    std::lock_guard lock(_rendererMutex);
+    if (!_rendererReady) {
+        return std::nullopt;
+    }
+    shutdownRenderer();
+    return "the picture renderer's memory";
+}
+
+void McpSession::shutdownRenderer()
+{
+    if (_rendererReady) {
+        RenderingFacade::get()->shutdown();
+        _rendererReady = false;
+    }
+}
+
 void McpSession::ensureRenderer()
 {
     if (_rendererReady) {
@@ -153,6 +176,10 @@ void McpSession::ensureRenderer()
     try {
         RenderingFacade::get()->initWithoutWindow();
     } catch (std::exception const& exception) {
+        // What a start that ran out of memory took is given back: it would leave no room for the world's next step or save.
+        if (isMemoryShortage(std::current_exception())) {
+            RenderingFacade::get()->shutdown();
+        }
         throw std::runtime_error(std::string("Pictures cannot be rendered now. ") + exception.what());
     }
     _rendererReady = true;
@@ -160,6 +187,7 @@ void McpSession::ensureRenderer()
 
 PictureData McpSession::renderView(IntVector2D const& size)
 {
+    std::lock_guard lock(_rendererMutex);
     ensureRenderer();
     auto scale = static_cast<float>(size.x) / ReferenceWidth;
     auto effectiveZoom = _zoom * scale;

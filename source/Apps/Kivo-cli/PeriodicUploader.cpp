@@ -90,8 +90,9 @@ void PeriodicUploader::scheduleUpload()
             return getPersisterFacade()->scheduleUploadNetworkResource(RequestSender{senderId, true, true}, requestData);
         },
         [this](PersisterRequestId const& requestId) {
-            getPersisterFacade()->fetchUploadNetworkResourceData(requestId);
-            printUploadResult("done", false);
+            auto const result = getPersisterFacade()->fetchUploadNetworkResourceData(requestId);
+            auto const givenUp = describeCopiesGivenUp(result.copiesGivenUp, "the upload");
+            printUploadResult(givenUp.empty() ? "done" : "done." + givenUp, false);
         },
         [this](std::vector<PersisterErrorInfo> const& errors) { printUploadResult(getFailureText(errors), true); });
 }

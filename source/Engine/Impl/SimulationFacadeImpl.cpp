@@ -62,8 +62,7 @@ ContentDesc _SimulationFacadeImpl::getSimulationDataAndClose()
         result = DescConverterService::get().convertTOtoContentDesc(dataTO);
     } catch (std::bad_alloc const&) {
         destroyDataTO(dataTO);
-        throw KivoException(
-            "The world could not be turned into its description: there was not enough memory for it once the engine was closed. The world is lost.");
+        throw KivoException(ClosedWorldLostMessage);
     } catch (...) {
         destroyDataTO(dataTO);
         throw;

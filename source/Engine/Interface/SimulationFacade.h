@@ -36,6 +36,9 @@ public:
     // What a read of the world says when the memory for its copy ran short.
     static constexpr char const* ReadMemoryShortageMessage =
         "The world could not be read: there was not enough memory for a copy of it. The world is kept as it was.";
+    // What the read of getSimulationDataAndClose says when the memory ran short after the engine was closed.
+    static constexpr char const* ClosedWorldLostMessage =
+        "The world could not be turned into its description: there was not enough memory for it once the engine was closed. The world is lost.";
 
     virtual ~_SimulationFacade() = default;
 

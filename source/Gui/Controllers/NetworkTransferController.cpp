@@ -155,18 +155,24 @@ void NetworkTransferController::onUpload(UploadNetworkResourceRequestData const&
             if (onSuccess) {
                 onSuccess();
             }
-            showUploadConfirmation(resourceType, workspaceType, name, result.resourceId);
+            showUploadConfirmation(resourceType, workspaceType, name, result);
         },
         showErrors);
 }
 
-void NetworkTransferController::showUploadConfirmation(int resourceType, int workspaceType, std::string const& name, std::string const& resourceId)
+void NetworkTransferController::showUploadConfirmation(
+    int resourceType,
+    int workspaceType,
+    std::string const& name,
+    UploadNetworkResourceResultData const& result)
 {
     auto isPublic = workspaceType == PublicWorkspace;
     auto title = isPublic ? "Shared" : "Uploaded";
     auto message = "\"" + name + "\""
         + (isPublic ? " is now visible in the Community workspace. It has also been posted on the KIVO Discord."
-                    : " is now in My uploads. Only you can see it.");
+                    : " is now in My uploads. Only you can see it.")
+        + describeCopiesGivenUp(result.copiesGivenUp, "the upload");
+    auto const& resourceId = result.resourceId;
     GenericMessageDialog::get().informationWithPath(title, message, std::string(Icons::Eye) + "  Show in browser", [resourceType, workspaceType, resourceId] {
         BrowserArea::get().navigateTo(resourceType, workspaceType, resourceId);
     });

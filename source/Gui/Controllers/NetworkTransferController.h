@@ -45,7 +45,7 @@ private:
     void onDownloaded(DownloadNetworkResourceResultData result);
     // A world that arrived while other long work was queued or running is opened once the engine is free.
     void processDownloadedWorldWaiting();
-    static void showUploadConfirmation(int resourceType, int workspaceType, std::string const& name, std::string const& resourceId);
+    static void showUploadConfirmation(int resourceType, int workspaceType, std::string const& name, UploadNetworkResourceResultData const& result);
 
     TaskProcessor _downloadProcessor;
     TaskProcessor _uploadProcessor;

@@ -317,10 +317,10 @@ void McpNetworkTools::uploadSimulation(boost::json::object const& arguments, Mcp
             return getPersisterFacade()->scheduleUploadNetworkResource(RequestSender{senderId, true, true}, requestData);
         },
         [this, name](PersisterRequestId const& requestId) {
-            getPersisterFacade()->fetchUploadNetworkResourceData(requestId);
+            auto const result = getPersisterFacade()->fetchUploadNetworkResourceData(requestId);
             _context->onNetworkResourcesChanged();
             _context->showMessage("Simulation uploaded");
-            return textResult("Uploaded the simulation '" + name + "' to the private workspace.");
+            return textResult("Uploaded the simulation '" + name + "' to the private workspace." + describeCopiesGivenUp(result.copiesGivenUp, "the upload"));
         },
         onDone);
     _context->showMessage("Uploading ...");

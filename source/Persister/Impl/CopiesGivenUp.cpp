@@ -1,6 +1,6 @@
 #include "Persister/Interface/SimulationFileRequestData.h"
 
-std::string describeCopiesGivenUp(std::vector<std::string> const& copies)
+std::string describeCopiesGivenUp(std::vector<std::string> const& copies, std::string const& task)
 {
     if (copies.empty()) {
         return "";
@@ -12,5 +12,5 @@ std::string describeCopiesGivenUp(std::vector<std::string> const& copies)
         }
         listed += copies[index];
     }
-    return " To find memory for the save, kivo gave up " + listed + ".";
+    return " To find memory for " + task + ", kivo gave up " + listed + ".";
 }

@@ -84,10 +84,10 @@ private:
 class _PersisterRequestError
 {
 public:
-    _PersisterRequestError(PersisterRequestId const& requestId, SenderId const& senderId, std::string const& message, bool refusedByServer = false)
+    _PersisterRequestError(PersisterRequestId const& requestId, SenderId const& senderId, PersisterErrorInfo info)
         : _requestId(requestId)
         , _senderId(senderId)
-        , _info{.message = message, .refusedByServer = refusedByServer}
+        , _info(std::move(info))
     {}
     virtual ~_PersisterRequestError() = default;
 
@@ -114,5 +114,12 @@ PersisterRequestOutcome makeResult(_PersisterRequest const& request, ResultData 
 
 inline PersisterRequestOutcome makeError(_PersisterRequest const& request, std::string const& message, bool refusedByServer = false)
 {
-    return std::make_shared<_PersisterRequestError>(request.getRequestId(), request.getSenderId(), message, refusedByServer);
+    return std::make_shared<_PersisterRequestError>(
+        request.getRequestId(), request.getSenderId(), PersisterErrorInfo{.message = message, .refusedByServer = refusedByServer});
+}
+
+inline PersisterRequestOutcome makeMemoryError(_PersisterRequest const& request, std::string const& message)
+{
+    return std::make_shared<_PersisterRequestError>(
+        request.getRequestId(), request.getSenderId(), PersisterErrorInfo{.message = message, .forLackOfMemory = true});
 }

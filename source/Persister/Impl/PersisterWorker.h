@@ -86,6 +86,7 @@ private:
         int numParticles = 0;
         int resourceType = 0;
         std::optional<SimulationDesc> simulation;  // for the download cache
+        std::vector<std::string> copiesGivenUp;    // to find memory for reading the world
     };
     std::variant<TransferPayload, std::string> prepareTransferPayload(UploadPayload const& payload, TransferTexts const& texts);
 

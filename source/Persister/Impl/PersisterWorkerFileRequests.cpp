@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -44,6 +45,12 @@ namespace
         return std::string(name, strnlen(name, sizeof(name)));
     }
 
+    // A refused save names what it gave up all the same: it is gone whether the save was written or not.
+    std::string describeGivenUp(std::optional<SaveMemoryRelief> const& relief)
+    {
+        return relief ? describeCopiesGivenUp(relief->getCopiesGivenUp()) : std::string();
+    }
+
     SimulationFacadePtr getSimulationFacade()
     {
         auto result = SimulationFacade::get();
@@ -68,9 +75,9 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
         simulation = readSimulationBesideContent(*facade, data.zoom, data.center);
         simulation._content = relief->readWorld();
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingReadMemoryError);
+        return makeMemoryError(*request, SavingReadMemoryError + describeGivenUp(relief));
     } catch (std::exception const& exception) {
-        return makeError(*request, SavingReadError + " " + exception.what());
+        return makeError(*request, SavingReadError + " " + exception.what() + describeGivenUp(relief));
     }
 
     try {
@@ -79,7 +86,8 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
             [&] { return SerializerService::get().serializeSimulationToFile(path, simulation); },
             [] { return SerializerService::isLastFailureMemoryShortage(); });
         if (!written) {
-            return makeError(*request, describeWriteFailure());
+            auto const message = describeWriteFailure() + describeGivenUp(relief);
+            return SerializerService::isLastFailureMemoryShortage() ? makeMemoryError(*request, message) : makeError(*request, message);
         }
         return makeResult(
             *request,
@@ -91,9 +99,9 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
                 SerializerService::getLastSaveCorrections(),
                 relief->getCopiesGivenUp()});
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingMemoryError);
+        return makeMemoryError(*request, SavingMemoryError + describeGivenUp(relief));
     } catch (...) {
-        return makeError(*request, SavingWriteError);
+        return makeError(*request, SavingWriteError + describeGivenUp(relief));
     }
 }
 
@@ -195,12 +203,33 @@ namespace
         }
     }
 
+    // Also the read that lost the world as the engine closed, for want of memory to describe it.
+    bool isReadMemoryFailure(std::exception_ptr const& failure)
+    {
+        if (isMemoryShortage(failure)) {
+            return true;
+        }
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::exception const& exception) {
+            return std::string_view(exception.what()) == _SimulationFacade::ClosedWorldLostMessage;
+        } catch (...) {
+            return false;
+        }
+    }
+
     std::string describeReadFailure(std::exception_ptr const& failure)
     {
         if (isMemoryShortage(failure)) {
             return SavingReadMemoryReason;
         }
         return "The simulation could not be saved because the world could not be read: " + describeFailure(failure);
+    }
+
+    PersisterRequestOutcome makeReadError(_PersisterRequest const& request, std::exception_ptr const& failure, std::string const& givenUp)
+    {
+        auto const message = describeReadFailure(failure) + givenUp;
+        return isReadMemoryFailure(failure) ? makeMemoryError(request, message) : makeError(request, message);
     }
 
     // The last resort, as when a load fails: a world of the same size, time step and parameters, without content.
@@ -240,14 +269,15 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
         facade = getSimulationFacade();
         simulation = readSimulationBesideContent(*facade, data.zoom, data.center);
     } catch (...) {
-        return makeError(*request, describeReadFailure(std::current_exception()));
+        return makeReadError(*request, std::current_exception(), "");
     }
 
     SaveMemoryRelief relief(facade);
+    auto const givenUp = [&] { return describeCopiesGivenUp(relief.getCopiesGivenUp()); };
     try {
         simulation._content = relief.readWorldAndClose();
     } catch (...) {
-        return makeError(*request, describeReadFailure(std::current_exception()));
+        return makeReadError(*request, std::current_exception(), givenUp());
     }
 
     try {
@@ -256,8 +286,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
             [&] { return SerializerService::get().serializeSimulationToFile(path, simulation); },
             [] { return SerializerService::isLastFailureMemoryShortage(); });
         if (!written) {
-            auto const reason = describeWriteFailure();
-            return makeError(*request, reason + bringBack(*facade, simulation));
+            auto const forLackOfMemory = SerializerService::isLastFailureMemoryShortage();
+            auto const reason = describeWriteFailure() + givenUp();
+            auto const message = reason + bringBack(*facade, simulation);
+            return forLackOfMemory ? makeMemoryError(*request, message) : makeError(*request, message);
         }
         SaveSimulationResultData result;
         result.filename = path;
@@ -268,8 +300,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
         result.copiesGivenUp = relief.getCopiesGivenUp();
         return makeResult(*request, std::move(result));
     } catch (std::bad_alloc const&) {
-        return makeError(*request, SavingMemoryError + bringBack(*facade, simulation));
+        auto const reason = SavingMemoryError + givenUp();
+        return makeMemoryError(*request, reason + bringBack(*facade, simulation));
     } catch (...) {
-        return makeError(*request, SavingWriteError + bringBack(*facade, simulation));
+        auto const reason = SavingWriteError + givenUp();
+        return makeError(*request, reason + bringBack(*facade, simulation));
     }
 }

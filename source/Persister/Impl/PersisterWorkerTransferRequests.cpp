@@ -1,6 +1,7 @@
 #include "PersisterWorker.h"
 
 #include <new>
+#include <optional>
 
 #include "Base/LoggingService.h"
 #include "Data/Description/GenomeDescInfoService.h"
@@ -136,19 +137,24 @@ std::variant<_PersisterWorker::TransferPayload, std::string> _PersisterWorker::p
             return "The simulation file could not be read for " + texts.verb + ".";
         }
     } else {
+        std::optional<SaveMemoryRelief> relief;
+        // Named also where the upload is refused: the copies are gone either way.
+        auto const givenUp = [&] { return relief ? describeCopiesGivenUp(relief->getCopiesGivenUp(), "the upload") : std::string(); };
         try {
             std::shared_lock sharing(_simulationUse);
             auto facade = SimulationFacade::get();
             if (!facade) {
                 throw std::runtime_error("no simulation facade");
             }
+            relief.emplace(facade);
             simulation = readSimulationBesideContent(*facade, simulationPayload.zoom, simulationPayload.center);
-            simulation._content = SaveMemoryRelief(facade).readWorld();
+            simulation._content = relief->readWorld();
         } catch (std::bad_alloc const&) {
-            return "The simulation could not be " + texts.pastParticiple + " because there was not enough memory to read the world for it.";
+            return "The simulation could not be " + texts.pastParticiple + " because there was not enough memory to read the world for it." + givenUp();
         } catch (...) {
-            return "The simulation could not be " + texts.pastParticiple + " because no valid data could be obtained from the GPU.";
+            return "The simulation could not be " + texts.pastParticiple + " because no valid data could be obtained from the GPU." + givenUp();
         }
+        result.copiesGivenUp = relief->getCopiesGivenUp();
     }
     if (!SerializerService::get().serializeSimulationToString(result.content, simulation)) {
         return "The simulation could not be serialized for " + texts.verb + ".";
@@ -187,7 +193,7 @@ PersisterRequestOutcome _PersisterWorker::uploadNetworkResource(Lock& lock, Conc
     if (payload.simulation && data.downloadCache) {
         data.downloadCache->insert(resourceId, *payload.simulation);
     }
-    return makeResult(*request, UploadNetworkResourceResultData{resourceId});
+    return makeResult(*request, UploadNetworkResourceResultData{resourceId, std::move(payload.copiesGivenUp)});
 }
 
 PersisterRequestOutcome _PersisterWorker::replaceNetworkResource(Lock& lock, ConcreteRequest<ReplaceNetworkResourceRequestData> const& request)

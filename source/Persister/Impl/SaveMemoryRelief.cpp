@@ -1,11 +1,13 @@
 #include "SaveMemoryRelief.h"
 
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "Persister/Interface/MemoryHeldBesideTheWorld.h"
 
 namespace
 {
@@ -15,6 +17,17 @@ namespace
     {
         return std::string_view(exception.what()) == _SimulationFacade::ReadMemoryShortageMessage;
     }
+
+    std::function<void()>& beforeRead()
+    {
+        static std::function<void()> hook;
+        return hook;
+    }
+}
+
+void SaveMemoryRelief::testOnly_setBeforeRead(std::function<void()> hook)
+{
+    beforeRead() = std::move(hook);
 }
 
 SaveMemoryRelief::SaveMemoryRelief(SimulationFacadePtr facade)
@@ -38,6 +51,9 @@ ContentDesc SaveMemoryRelief::readGivingUpCopies(std::function<ContentDesc()> co
 {
     while (true) {
         try {
+            if (beforeRead()) {
+                beforeRead()();
+            }
             return read();
         } catch (std::bad_alloc const&) {
         } catch (CudaMemoryAllocationException const& exception) {
@@ -45,7 +61,7 @@ ContentDesc SaveMemoryRelief::readGivingUpCopies(std::function<ContentDesc()> co
                 throw;
             }
         }
-        if (!giveUpNextCopy()) {
+        if (!giveUpNext()) {
             throw WorldReadShortage();
         }
     }
@@ -65,19 +81,27 @@ bool SaveMemoryRelief::write(std::function<bool()> const& write, std::function<b
     if (!written && foundNoMemory() && !_engineClosed) {
         writeAgain();
     }
-    while (!written && foundNoMemory() && giveUpNextCopy()) {
+    while (!written && foundNoMemory() && giveUpNext()) {
         writeAgain();
     }
     return written;
 }
 
-bool SaveMemoryRelief::giveUpNextCopy()
+// What is held beside the world is asked once: a picture may make it again meanwhile, and the save goes on to the copies.
+bool SaveMemoryRelief::giveUpNext()
 {
-    auto copy = SimulationFlashbackService::get().giveUpCopiesForMemory();
-    if (!copy) {
+    std::optional<std::string> givenUp;
+    if (!_heldMemoryGivenBack) {
+        _heldMemoryGivenBack = true;
+        givenUp = MemoryHeldBesideTheWorld::giveBack();
+    }
+    if (!givenUp) {
+        givenUp = SimulationFlashbackService::get().giveUpCopiesForMemory();
+    }
+    if (!givenUp) {
         return false;
     }
-    LoggingService::get()->log(LogPriority::Important, "gave up " + *copy + " to find memory for a save");
-    _copiesGivenUp.emplace_back(std::move(*copy));
+    LoggingService::get()->log(LogPriority::Important, "gave up " + *givenUp + " to find memory for a save");
+    _copiesGivenUp.emplace_back(std::move(*givenUp));
     return true;
 }

@@ -10,8 +10,9 @@
 
 // Room for a save of the world that the engine holds, or an upload of it, where the memory ran short: the program
 // gives it back cheapest first, and the save's step runs again after each. First the engine's spare memory, which
-// the next time step or edit makes again; then the copies of the world for stepping back; then the flashback. The
-// copies are gone for good, so the save names them to whoever asked for it.
+// the next time step or edit makes again; then what is held beside the world and made again when needed (the picture
+// renderer); then the copies of the world for stepping back; then the flashback. The save names all but the engine's
+// spare memory to whoever asked for it, whether it was written or not: the copies are gone for good.
 class SaveMemoryRelief
 {
 public:
@@ -27,15 +28,19 @@ public:
     // the room that the engine gives back, then after each copy given up. Returns whether it wrote at last.
     bool write(std::function<bool()> const& write, std::function<bool()> const& foundNoMemory);
 
-    // The copies given up, in words ("the flashback"), in their order.
+    // Runs before each read of the world: a test makes the memory run short there, as it would at the end of a run.
+    static void testOnly_setBeforeRead(std::function<void()> hook);
+
+    // What was given up, in words ("the picture renderer's memory", "the flashback"), in its order.
     std::vector<std::string> const& getCopiesGivenUp() const { return _copiesGivenUp; }
 
 private:
     ContentDesc readGivingUpCopies(std::function<ContentDesc()> const& read);
-    bool giveUpNextCopy();
+    bool giveUpNext();
 
     SimulationFacadePtr _facade;
     bool _engineClosed = false;
+    bool _heldMemoryGivenBack = false;
     std::vector<std::string> _copiesGivenUp;
 };
 

@@ -35,13 +35,13 @@ struct SaveSimulationResultData
     std::chrono::system_clock::time_point timestamp;
     // What the save wrote otherwise than the world held, so that the file loads as written, one sentence each.
     std::vector<std::string> corrections;
-    // The copies of the world that the program gave up to find memory for the save ("the flashback"), in their order.
+    // What the program gave up to find memory for the save ("the picture renderer's memory", "the flashback"), in its order.
     std::vector<std::string> copiesGivenUp;
 };
 
-// " To find memory for the save, kivo gave up the flashback.", to follow the answer of a save; empty where the save gave
-// up nothing.
-std::string describeCopiesGivenUp(std::vector<std::string> const& copies);
+// " To find memory for the save, kivo gave up the flashback.", to follow the answer of a save, whether it was written or
+// refused (or of another task that read the world, such as "the upload"); empty where it gave up nothing.
+std::string describeCopiesGivenUp(std::vector<std::string> const& copies, std::string const& task = "the save");
 
 struct ReadSimulationRequestData
 {

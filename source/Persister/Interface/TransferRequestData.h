@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "Base/Vector2D.h"
 #include "Data/Description/GenomeDesc.h"
@@ -60,6 +61,8 @@ struct UploadNetworkResourceRequestData
 struct UploadNetworkResourceResultData
 {
     std::string resourceId;
+    // What the program gave up to find memory for reading the world ("the flashback"), in its order.
+    std::vector<std::string> copiesGivenUp;
 };
 
 struct ReplaceNetworkResourceRequestData

@@ -846,6 +846,50 @@ TEST_F(KivoCliProgramTests, aRunThatFindsNoMemoryForATimeStepWritesItsLastWholeS
     EXPECT_NE(std::string::npos, help.output.find("3 when a time step found not enough memory")) << help.output;
 }
 
+// The run went well, but the read of its world for the output finds no memory even after what kivo could give back: one
+// line says so and that the world could not be written, without a call stack or the log, and the exit code tells it from
+// a run that could not start. An output file that was there stays as it was.
+TEST_F(KivoCliProgramTests, anOutputWhoseReadFindsNoMemoryIsToldInOneLineKeepsTheFileThatWasThereAndEndsWithExitCode4)
+{
+    writeInputWorld();
+    struct Case
+    {
+        bool fileThere;
+        std::string outcome;
+    };
+    for (auto const& [fileThere, outcome] : {Case{true, "'out.sim' is kept as it was."}, Case{false, "'out.sim' was not made."}}) {
+        SCOPED_TRACE(fileThere);
+        fs::remove(_folder / "out.sim");
+        if (fileThere) {
+            std::ofstream(_folder / "out.sim") << "the output of an earlier run";
+        }
+
+        auto result = runProgram(KIVO_CLI_NO_MEMORY_AT_THE_END_PATH, {"--plain", "--no-count-as-active", "-i", "in.sim", "-o", "out.sim", "-t", "1"}, _folder);
+
+        EXPECT_EQ(4, result.exitCode) << result.output;
+        auto const line =
+            "The simulation could not be saved because there was not enough memory to read the world for it, even after kivo gave back what it could "
+            "spare. The run's world could not be written: "
+            + outcome;
+        auto const lineStart = result.output.find(line);
+        ASSERT_NE(std::string::npos, lineStart) << result.output;
+        auto const afterLine = result.output.substr(lineStart + line.size());
+        EXPECT_EQ(std::string::npos, afterLine.find_first_not_of(" \r\n")) << "nothing follows the line: " << result.output;
+        for (auto const& text : {"aborted", "Callstack", "exception", "Could not write to output files."}) {
+            EXPECT_EQ(std::string::npos, result.output.find(text)) << result.output;
+        }
+        if (fileThere) {
+            std::ifstream file(_folder / "out.sim");
+            EXPECT_EQ("the output of an earlier run", std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+        } else {
+            EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+        }
+    }
+
+    auto const help = runKivoCli({"--help"}, _folder);
+    EXPECT_NE(std::string::npos, help.output.find("4 when there was not enough memory to read or write the run's world for the output file")) << help.output;
+}
+
 // A system that gives the program no thread: the engine cannot run, so kivo-cli ends in words before the run, and
 // the reports to the server, which it can go without, are refused in words too; an MCP server says why it did
 // not start.

@@ -1,4 +1,5 @@
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 #include "McpTools/McpScreenshotDecoding.h"
+#include "Persister/Interface/MemoryHeldBesideTheWorld.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
 namespace
@@ -26,11 +28,14 @@ namespace
         void initWithoutWindow() override
         {
             ++numStartAttempts;
+            if (startFindsNoMemory) {
+                throw std::bad_alloc();
+            }
             if (startError) {
                 throw std::runtime_error(*startError);
             }
         }
-        void shutdown() override {}
+        void shutdown() override { ++numShutdowns; }
         void beginFrame() override {}
         void draw(RenderView const&) override {}
         void clearSimulationDrawing(FloatColorRGB const&) override {}
@@ -56,7 +61,9 @@ namespace
         int getMaxPictureExtent() const override { return 16384; }
 
         std::optional<std::string> startError;
+        bool startFindsNoMemory = false;
         int numStartAttempts = 0;
+        int numShutdowns = 0;
         std::vector<RenderView> renderedViews;
     };
 
@@ -165,6 +172,40 @@ TEST_F(McpSessionTests, aPictureAfterAFailedStartOfTheRendererStartsItAgainAndRe
     EXPECT_EQ(3, _rendering->numStartAttempts);
     EXPECT_FALSE(renderAtOnce({640, 360}, 1).empty());
     EXPECT_EQ(3, _rendering->numStartAttempts);
+}
+
+// The offscreen renderer is what a save that finds no memory is given back first after the engine's spare memory: it
+// shuts down, says so in words for the save's answer, and the next picture starts it again.
+TEST_F(McpSessionTests, aSaveThatFindsNoMemoryIsGivenTheRendererBackWhichTheNextPictureStartsAgain)
+{
+    EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "no picture, no renderer";
+    EXPECT_EQ(0, _rendering->numShutdowns);
+
+    renderAtOnce({640, 360}, 1);
+    EXPECT_EQ("the picture renderer's memory", MemoryHeldBesideTheWorld::giveBack());
+    EXPECT_EQ(1, _rendering->numShutdowns);
+    EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "given back once";
+
+    EXPECT_FALSE(renderAtOnce({640, 360}, 1).empty());
+    EXPECT_EQ(2, _rendering->numStartAttempts);
+
+    _session.reset();
+    EXPECT_EQ(2, _rendering->numShutdowns) << "the session's end shuts the renderer down";
+    EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "the session that went holds nothing";
+}
+
+// A start that ran out of memory gives back what it took, which would leave the world no room for its next step or
+// save; one that found no thread keeps its context for the next try.
+TEST_F(McpSessionTests, aStartOfTheRendererThatFindsNoMemoryGivesBackWhatItTook)
+{
+    _rendering->startError = "the system gave no thread for the renderer";
+    EXPECT_FALSE(_session->takeScreenshot().has_value());
+    EXPECT_EQ(0, _rendering->numShutdowns);
+
+    _rendering->startFindsNoMemory = true;
+    EXPECT_FALSE(_session->takeScreenshot().has_value());
+    EXPECT_EQ(1, _rendering->numShutdowns);
+    EXPECT_EQ(std::nullopt, MemoryHeldBesideTheWorld::giveBack()) << "nothing started, nothing held";
 }
 
 TEST_F(McpSessionTests, pictureOfAnyWidthShowsTheWorldAreaOfTheReferenceView)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "Persister/Interface/MemoryHeldBesideTheWorld.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "PersisterTestSupport.h"
@@ -21,6 +23,25 @@ namespace
         "spare. The world is kept as it was.";
     constexpr auto WriteMemoryError =
         "The simulation could not be saved because there was not enough memory to write it, even on one thread with the compression that needs least.";
+    constexpr auto FlashbackGivenUp = " To find memory for the save, kivo gave up the flashback.";
+
+    // What a renderer of pictures holds beside the world: given back on request, made again by the next picture.
+    class HeldMemory : public _MemoryHeldBesideTheWorld
+    {
+    public:
+        std::optional<std::string> giveBackForSave() override
+        {
+            if (!held) {
+                return std::nullopt;
+            }
+            held = false;
+            givenBackWithFlashback = SimulationFlashbackService::get().flashbackExists();
+            return "the held memory";
+        }
+
+        bool held = true;
+        bool givenBackWithFlashback = false;
+    };
 
     class SaveMemoryReliefTests : public PersisterTest
     {
@@ -34,6 +55,7 @@ namespace
         }
         void TearDown() override
         {
+            MemoryHeldBesideTheWorld::unregisterHolder(_heldMemory);
             SerializerService::testOnly_setLargestCompressedBytes(0);
             SimulationFlashbackService::get().clear();
             PersisterTest::TearDown();
@@ -73,6 +95,8 @@ namespace
             auto const calls = _simulation->getCalls();
             return static_cast<int>(std::count(calls.begin(), calls.end(), name));
         }
+
+        HeldMemory _heldMemory;
     };
 }
 
@@ -106,18 +130,19 @@ TEST_F(SaveMemoryReliefTests, aSaveThatFindsNoMemoryToWriteEvenInTheEnginesRoomG
 }
 
 // No memory is left even after all that could be given back, not even for the compression that needs least: the save
-// says so in words and is no error of writing, which would send the user to look at the disk.
-TEST_F(SaveMemoryReliefTests, aSaveThatFindsNoMemoryToWriteAfterAllThatWasGivenBackSaysSoAndWritesNoFile)
+// says so in words and is no error of writing, which would send the user to look at the disk; the flashback it gave up
+// on the way is named, as it is gone all the same.
+TEST_F(SaveMemoryReliefTests, aSaveThatFindsNoMemoryToWriteAfterAllThatWasGivenBackSaysSoNamesWhatItGaveUpAndWritesNoFile)
 {
     SimulationFlashbackService::get().createFlashbackFromContent(_simulation->world._content);
     giveRoomToWriteAt(0);
 
-    EXPECT_EQ(WriteMemoryError, waitForError(save()));
+    EXPECT_EQ(std::string(WriteMemoryError) + FlashbackGivenUp, waitForError(save()));
     EXPECT_EQ(2, countCalls("runWithSpareMemoryGivenBack")) << "once with the engine's room, once more without the flashback";
     expectNoFile();
 }
 
-TEST_F(SaveMemoryReliefTests, aReadRefusedForMemoryIsTriedAgainWithoutTheFlashbackOrSaysSoInWords)
+TEST_F(SaveMemoryReliefTests, aReadRefusedForMemoryIsTriedAgainWithoutTheFlashbackOrSaysSoInWordsNamingTheFlashback)
 {
     struct Case
     {
@@ -137,9 +162,67 @@ TEST_F(SaveMemoryReliefTests, aReadRefusedForMemoryIsTriedAgainWithoutTheFlashba
             expectWorldWritten();
             std::filesystem::remove(_folder / "world.sim");
         } else {
-            EXPECT_EQ(ReadMemoryError, waitForError(id));
+            EXPECT_EQ(std::string(ReadMemoryError) + FlashbackGivenUp, waitForError(id));
             expectNoFile();
         }
         EXPECT_FALSE(SimulationFlashbackService::get().flashbackExists());
+    }
+}
+
+// The save that ends the session refuses in the words that leave it to its caller what becomes of the world, and names
+// the flashback that it gave up in vain.
+TEST_F(SaveMemoryReliefTests, aClosingSaveWhoseReadIsRefusedNamesTheFlashbackItGaveUp)
+{
+    SimulationFlashbackService::get().createFlashbackFromContent(_simulation->world._content);
+    _simulation->setFailingClosingRead(true);
+    SaveSimulationRequestData data;
+    data.filename = _folder / "world.sim";
+    data.closesSimulation = true;
+
+    EXPECT_EQ(
+        "The simulation could not be saved because there was not enough memory to read the world for it, even after kivo gave back what it could spare."
+            + std::string(FlashbackGivenUp),
+        waitForError(_persister->scheduleSaveSimulation(sender(), data)));
+    EXPECT_FALSE(SimulationFlashbackService::get().flashbackExists());
+    expectNoFile();
+}
+
+// What is held beside the world and made again when needed goes before any copy of the world, and is named with them,
+// whether the save is written at last or refused.
+TEST_F(SaveMemoryReliefTests, aReadRefusedForMemoryIsGivenTheHeldMemoryBackBeforeTheFlashback)
+{
+    struct Case
+    {
+        int refusedReads;
+        std::vector<std::string> givenUp;
+        bool flashbackKept;
+        bool saved;
+    };
+    auto const cases = {
+        Case{1, {"the held memory"}, true, true},
+        Case{2, {"the held memory", "the flashback"}, false, true},
+        Case{3, {"the held memory", "the flashback"}, false, false},
+    };
+    for (auto const& [refusedReads, givenUp, flashbackKept, saved] : cases) {
+        SCOPED_TRACE(refusedReads);
+        SimulationFlashbackService::get().createFlashbackFromContent(_simulation->world._content);
+        _heldMemory.held = true;
+        MemoryHeldBesideTheWorld::registerHolder(_heldMemory);
+        _simulation->refusedReads = refusedReads;
+
+        auto const id = save();
+
+        if (saved) {
+            ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+            EXPECT_EQ(givenUp, _persister->fetchSaveSimulationData(id).copiesGivenUp);
+            expectWorldWritten();
+            std::filesystem::remove(_folder / "world.sim");
+        } else {
+            EXPECT_EQ(std::string(ReadMemoryError) + " To find memory for the save, kivo gave up the held memory and the flashback.", waitForError(id));
+            expectNoFile();
+        }
+        EXPECT_FALSE(_heldMemory.held);
+        EXPECT_TRUE(_heldMemory.givenBackWithFlashback) << "the held memory goes first";
+        EXPECT_EQ(flashbackKept, SimulationFlashbackService::get().flashbackExists());
     }
 }
