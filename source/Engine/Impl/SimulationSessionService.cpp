@@ -22,12 +22,10 @@ SimulationSessionService& SimulationSessionService::get()
 
 namespace
 {
-    constexpr auto MemoryShortageMessage = SimulationSessionService::MemoryShortageMessage;
-
     // The world that a replacement may have to bring back, in host memory. A world that cannot be read (there is none,
     // or the device failed) cannot be kept; a copy without the memory for it refuses the replacement, which has not
     // touched anything yet.
-    std::optional<KeptWorld> keepRunningWorld(_SimulationFacade& facade)
+    std::optional<KeptWorld> keepRunningWorld(_SimulationFacade& facade, char const* memoryShortageMessage)
     {
         // A world whose worker failed went with it, also when the failure was a lack of memory.
         try {
@@ -39,7 +37,7 @@ namespace
             return facade.keepWorld();
         } catch (std::exception const&) {
             if (isMemoryShortage(std::current_exception())) {
-                throw KivoException(MemoryShortageMessage);
+                throw KivoException(memoryShortageMessage);
             }
             return std::nullopt;
         }
@@ -67,19 +65,24 @@ namespace
         throw KivoException("The world could not be created, and the previous world could not be brought back: " + reason + ".");
     }
 
-    [[noreturn]] void restoreAndRethrow(_SimulationFacade& facade, std::optional<KeptWorld> const& previous)
+    [[noreturn]] void restoreAndRethrow(_SimulationFacade& facade, std::optional<KeptWorld> const& previous, char const* memoryShortageMessage)
     {
         if (previous) {
             restoreOrGiveUp(facade, *previous);
         }
         if (isMemoryShortage(std::current_exception())) {
-            throw KivoException(MemoryShortageMessage);
+            throw KivoException(memoryShortageMessage);
         }
         throw;
     }
 }
 
 void SimulationSessionService::replaceSimulation(std::function<void()> const& create)
+{
+    replaceSimulation(create, MemoryShortageMessage);
+}
+
+void SimulationSessionService::replaceSimulation(std::function<void()> const& create, char const* memoryShortageMessage)
 {
     auto const backgroundUser = _backgroundFacadeUser.lock();
     if (backgroundUser) {
@@ -92,12 +95,12 @@ void SimulationSessionService::replaceSimulation(std::function<void()> const& cr
     };
     try {
         auto facade = SimulationFacade::get();
-        auto const previous = keepRunningWorld(*facade);
+        auto const previous = keepRunningWorld(*facade, memoryShortageMessage);
         try {
             facade->closeSimulation();
             create();
         } catch (...) {
-            restoreAndRethrow(*facade, previous);
+            restoreAndRethrow(*facade, previous, memoryShortageMessage);
         }
     } catch (...) {
         restartBackgroundUser();
@@ -135,12 +138,14 @@ std::optional<std::string> SimulationSessionService::loadSimulation(SimulationDe
 {
     auto facade = SimulationFacade::get();
     try {
-        replaceSimulation([&] {
-            facade->newSimulation(desc._timestep, desc._worldSize, desc._parameters);
-            facade->setRealTime(desc._realTime);
-            facade->setSimulationData(desc._content);
-            facade->setStatisticsHistory(desc._statistics);
-        });
+        replaceSimulation(
+            [&] {
+                facade->newSimulation(desc._timestep, desc._worldSize, desc._parameters);
+                facade->setRealTime(desc._realTime);
+                facade->setSimulationData(desc._content);
+                facade->setStatisticsHistory(desc._statistics);
+            },
+            LoadMemoryShortageMessage);
     } catch (std::exception const& exception) {
         return exception.what();
     } catch (...) {

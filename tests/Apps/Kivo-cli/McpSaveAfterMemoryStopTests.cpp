@@ -216,7 +216,7 @@ TEST_F(McpSaveAfterMemoryStopTests, aLoadAfterAMemoryStopLoadsTheWorldOrKeepsThe
         auto const after = readWorld("after.sim");
         auto const& expected = load.isError ? kept : seeds;
         if (load.isError) {
-            EXPECT_EQ("The world could not be created: there was not enough memory for it. The previous world is kept.", load.text);
+            EXPECT_EQ("The simulation could not be loaded: there was not enough memory for it. The world is kept as it was.", load.text);
         }
         EXPECT_EQ(expected._timestep, after._timestep) << load.text;
         EXPECT_EQ(expected._content._objects.size(), after._content._objects.size()) << load.text;

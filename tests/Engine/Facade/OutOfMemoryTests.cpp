@@ -364,7 +364,7 @@ TEST_P(FailedLoadTests, aLoadWithoutMemoryForTheArraysKeepsThePreviousWorldAsItW
     for (int attempt = 0; attempt < 2; ++attempt) {
         LogRecorder log;
         GetParam().limitMemory(heldBytes);
-        EXPECT_EQ(SimulationSessionService::MemoryShortageMessage, service.loadSimulation(large).value_or("loaded")) << attempt;
+        EXPECT_EQ(SimulationSessionService::LoadMemoryShortageMessage, service.loadSimulation(large).value_or("loaded")) << attempt;
         liftLimits();
         EXPECT_TRUE(log.containsPart(GetParam().allocationLogged)) << attempt << ::testing::PrintToString(log.getMessages());
         EXPECT_EQ(40u, _facade->getCurrentTimestep()) << attempt;
@@ -427,6 +427,7 @@ namespace
     {
         std::string name;
         std::function<std::optional<std::string>(_SimulationFacade& facade, ContentDesc const& world)> replace;
+        std::string told;
     };
 
     void PrintTo(RefusedReplacementCase const& refusedReplacementCase, std::ostream* stream)
@@ -462,7 +463,7 @@ TEST_P(RefusedReplacementAfterStopTests, theWorldComesBackInTheRoomItHadAtItsLas
     auto const world = sortedById(_facade->getSimulationData());
     ASSERT_GT(world._objects.size(), seeds._objects.size());
 
-    EXPECT_EQ(SimulationSessionService::MemoryShortageMessage, GetParam().replace(*_facade, world).value_or("replaced"));
+    EXPECT_EQ(GetParam().told, GetParam().replace(*_facade, world).value_or("replaced"));
 
     EXPECT_EQ(stoppedAt, _facade->getCurrentTimestep());
     EXPECT_EQ(WorldSize, _facade->getWorldSize());
@@ -479,19 +480,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedReplacementCase{
             "load_of_more_content",
-            [](_SimulationFacade&, ContentDesc const&) { return SimulationSessionService::get().loadSimulation(manySolids()); }},
+            [](_SimulationFacade&, ContentDesc const&) { return SimulationSessionService::get().loadSimulation(manySolids()); },
+            SimulationSessionService::LoadMemoryShortageMessage},
         RefusedReplacementCase{
             "load_of_a_larger_world",
             [](_SimulationFacade&, ContentDesc const&) {
                 auto large = worldOf(createSmallWorld());
                 large._worldSize = LargeWorldSize;
                 return SimulationSessionService::get().loadSimulation(large);
-            }},
+            },
+            SimulationSessionService::LoadMemoryShortageMessage},
         RefusedReplacementCase{
             "new_simulation",
             [](_SimulationFacade&, ContentDesc const&) {
                 return describeFailure([] { SimulationSessionService::get().createSimulation({.projectName = "large", .worldSize = LargeWorldSize}); });
-            }},
+            },
+            SimulationSessionService::MemoryShortageMessage},
         RefusedReplacementCase{
             "resize",
             [](_SimulationFacade& facade, ContentDesc const& world) {
@@ -503,7 +507,8 @@ INSTANTIATE_TEST_SUITE_P(
                         facade.setSimulationData(world);
                     });
                 });
-            }}),
+            },
+            SimulationSessionService::MemoryShortageMessage}),
     [](auto const& info) { return info.param.name; });
 
 // A flashback whose content finds no memory is refused, and the world stays as it was: at its own size, or at the size it was
