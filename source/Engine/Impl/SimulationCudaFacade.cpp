@@ -450,11 +450,12 @@ ArraySizesForGpuEntities _SimulationCudaFacade::getArrayCapacities() const
 }
 
 // The content takes no more of the arrays than it took in the world that it was read from, which held it in these
-// capacities: no estimate, which would ask for more room than the world had.
+// capacities: no estimate, which would ask for more room than the world had. The world needs no more than its arrays
+// and the content's transfer, as when it was read.
 void _SimulationCudaFacade::setKeptContent(DataTO const& dataTO)
 {
     auto deviceTO = provideDeviceTOsFor(dataTO);
-    DataAccessKernelsService::get().setData(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers(), deviceTO, false);
+    DataAccessKernelsService::get().setDataIntoEmptyWorld(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers(), deviceTO);
     synchronizeAndCheck();
     refreshWorldHasSpawningPoints();
     releaseSpareMemory();

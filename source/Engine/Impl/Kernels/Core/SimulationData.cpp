@@ -119,9 +119,9 @@ void SimulationData::resizeForKeptContent(ArraySizesForGpuEntities const& capaci
 {
     ArrayResizeBatch batch;
     addEntityArrays(batch, entities, capacities);
-    addEntityArrays(batch, entitiesForCleanup, capacities);
     addGrids(batch, capacities.objects, capacities.energies);
     batch.commit();
+    timestepBuffersReleased = true;
 }
 
 bool SimulationData::shouldResize(ArraySizesForGpuEntities const& additional) const

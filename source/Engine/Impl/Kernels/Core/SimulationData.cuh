@@ -60,8 +60,8 @@ struct SimulationData
 
     void init(int32_t worldWidth, int32_t worldHeight, uint64_t initialTimestep);
     void resize(ArraySizesForGpuEntities const& sizes);
-    // The arrays of a world that takes a kept content back, at exactly the capacities that held it: with the spare arrays,
-    // which the clean-up after setting the content copies into, and without the scratch heap, which only time steps use.
+    // The arrays of a world that takes a kept content back, at exactly the capacities that held it, without the spare
+    // arrays and the scratch heap, which are given back then and made again before the first time step or edit.
     void resizeForKeptContent(ArraySizesForGpuEntities const& capacities);
 
     // Whether adding that much content would pass half the capacity of an array or the heap.
