@@ -109,6 +109,20 @@ ArraySizesForGpuEntities DataAccessKernelsService::estimateCapacityNeededForGpu(
 
 void DataAccessKernelsService::setData(GpuSettings const& settings, SimulationData const& data, TOs const& to, bool selectNewData)
 {
+    writeData(settings, data, to, selectNewData);
+    GarbageCollectorKernelsService::get().cleanupAfterDataManipulation(settings, data);
+    if (selectNewData) {
+        SelectionKernelsService::get().rolloutSelection(settings, data);
+    }
+}
+
+void DataAccessKernelsService::setDataIntoEmptyWorld(GpuSettings const& settings, SimulationData const& data, TOs const& to)
+{
+    writeData(settings, data, to, false);
+}
+
+void DataAccessKernelsService::writeData(GpuSettings const& settings, SimulationData const& data, TOs const& to, bool selectNewData)
+{
     auto n = settings.numBlocks;
     KIVO_LAUNCH_KERNEL(cudaSaveNumEntries, 1, 1, nullptr, data);
     KIVO_LAUNCH_KERNEL(cudaAdaptNumberGenerator, n, BlockSize, nullptr, data.numberGen1, to);
@@ -117,10 +131,6 @@ void DataAccessKernelsService::setData(GpuSettings const& settings, SimulationDa
     KIVO_LAUNCH_KERNEL(cudaSetCreatureDataFromTO, n, BlockSize, nullptr, data, to);
     KIVO_LAUNCH_KERNEL(cudaSetSpawningPointDataFromTO, 1, 1, nullptr, data, to, selectNewData);
     KIVO_LAUNCH_KERNEL(cudaSetCellAndParticleDataFromTO, n, BlockSize, nullptr, data, to, _objectBlockCell, selectNewData);
-    GarbageCollectorKernelsService::get().cleanupAfterDataManipulation(settings, data);
-    if (selectNewData) {
-        SelectionKernelsService::get().rolloutSelection(settings, data);
-    }
 }
 
 void DataAccessKernelsService::clearData(GpuSettings const& settings, SimulationData const& data)

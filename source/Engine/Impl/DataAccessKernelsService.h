@@ -26,10 +26,15 @@ public:
     void getInspectedData(GpuSettings const& settings, SimulationData const& data, InspectedEntityIds const& ids, TOs const& to);
     ArraySizesForGpuEntities estimateCapacityNeededForGpu(GpuSettings const& settings, TOs const& to);
     void setData(GpuSettings const& settings, SimulationData const& data, TOs const& to, bool selectNewData);
+    // For a world without content: what is set leaves no garbage there, so the clean-up, which copies into the spare
+    // arrays, is left to its time steps, and the spare arrays need not exist.
+    void setDataIntoEmptyWorld(GpuSettings const& settings, SimulationData const& data, TOs const& to);
     void clearData(GpuSettings const& settings, SimulationData const& data);
 
 private:
     DataAccessKernelsService() = default;
+
+    void writeData(GpuSettings const& settings, SimulationData const& data, TOs const& to, bool selectNewData);
 
     Object** _objectBlockCell = nullptr;
     ArraySizesForGpuEntities* _gpuSizes = nullptr;

@@ -111,7 +111,7 @@ AccessGuard::~AccessGuard()
 
 EngineWorker::~EngineWorker() = default;
 
-void EngineWorker::newSimulation(uint64_t timestep, SimulationSettings const& settings)
+void EngineWorker::newSimulation(uint64_t timestep, SimulationSettings const& settings, std::optional<ArraySizesForGpuEntities> const& capacities)
 {
     _accessState = AccessState_None;
     _workerEnded = false;
@@ -124,7 +124,7 @@ void EngineWorker::newSimulation(uint64_t timestep, SimulationSettings const& se
     }
     _settings = settings;
     auto previousFacade = std::move(_gpuFacade);
-    _gpuFacade = std::make_shared<_SimulationCudaFacade>(timestep, settings);
+    _gpuFacade = std::make_shared<_SimulationCudaFacade>(timestep, settings, capacities);
 }
 
 void EngineWorker::runThreadLoop()

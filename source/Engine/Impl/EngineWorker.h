@@ -52,7 +52,8 @@ public:
 
     ~EngineWorker();
 
-    void newSimulation(uint64_t timestep, SimulationSettings const& settings);
+    // With capacities, the world's arrays are made at those, for a kept content.
+    void newSimulation(uint64_t timestep, SimulationSettings const& settings, std::optional<ArraySizesForGpuEntities> const& capacities = std::nullopt);
     void runThreadLoop();
     void requestExit();
     void resetAfterThreadEnd();

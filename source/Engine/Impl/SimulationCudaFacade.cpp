@@ -68,7 +68,7 @@ namespace
     }
 }
 
-_SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettings const& settings)
+_SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettings const& settings, std::optional<ArraySizesForGpuEntities> const& capacities)
 {
     initPreviewSettings();
 
@@ -83,7 +83,7 @@ _SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettin
 
     CudaMemoryManager::getInstance().reset();
     try {
-        initDevice(timestep, settings);
+        initDevice(timestep, settings, capacities);
     } catch (...) {
         // No destructor runs for a facade that was not made: what it holds on the device is released here,
         // so that the memory is there again for the world that the caller creates next.
@@ -94,7 +94,7 @@ _SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettin
     }
 }
 
-void _SimulationCudaFacade::initDevice(uint64_t timestep, SimulationSettings const& settings)
+void _SimulationCudaFacade::initDevice(uint64_t timestep, SimulationSettings const& settings, std::optional<ArraySizesForGpuEntities> const& capacities)
 {
     _settings = settings;
     {
@@ -135,7 +135,11 @@ void _SimulationCudaFacade::initDevice(uint64_t timestep, SimulationSettings con
     DataAccessKernelsService::get().init();
     SimulationKernelsService::get().init();
 
-    _data->resize(InitialWorldCapacities);
+    if (capacities) {
+        _data->resizeForKeptContent(*capacities);
+    } else {
+        _data->resize(InitialWorldCapacities);
+    }
     resizePreviewArrays();
     logMemoryUsage();
 }
@@ -444,16 +448,44 @@ DataTO _SimulationCudaFacade::getInspectedSimulationData(InspectedEntityIds cons
     return hostTO;
 }
 
+// The content takes the place of the world's, which is cleared only once there is room for it: the arrays grow where the
+// content alone would pass half of them, and a refusal leaves the world as it was.
 void _SimulationCudaFacade::setSimulationData(DataTO const& dataTO)
 {
     auto deviceTO = provideDeviceTOsFor(dataTO);
     auto& dataAccess = DataAccessKernelsService::get();
-    resizeArraysIfNecessary(dataAccess.estimateCapacityNeededForGpu(_settings.gpuSettings, deviceTO));
+    auto const demand = dataAccess.estimateCapacityNeededForGpu(_settings.gpuSettings, deviceTO);
+    if (_data->shouldResizeToHold(demand)) {
+        resizeArrays(demand);
+    }
     auto const data = getDataSnapshot();
     dataAccess.clearData(_settings.gpuSettings, data);
     dataAccess.setData(_settings.gpuSettings, data, deviceTO, false);
     synchronizeAndCheck();
     refreshWorldHasSpawningPoints();
+    updateStatistics();
+}
+
+ArraySizesForGpuEntities _SimulationCudaFacade::getArrayCapacities() const
+{
+    auto const entities = getDataSnapshotWithoutTimestepBuffers().entities;
+    return {
+        .objects = entities.objects.getCapacity_host(),
+        .energies = entities.energies.getCapacity_host(),
+        .heap = entities.heap.getCapacity_host(),
+        .spawningPoints = entities.spawningPoints.getCapacity_host()};
+}
+
+// The content takes no more of the arrays than it took in the world that it was read from, which held it in these
+// capacities: no estimate, which would ask for more room than the world had. The world needs no more than its arrays
+// and the content's transfer, as when it was read.
+void _SimulationCudaFacade::setKeptContent(DataTO const& dataTO)
+{
+    auto deviceTO = provideDeviceTOsFor(dataTO);
+    DataAccessKernelsService::get().setDataIntoEmptyWorld(_settings.gpuSettings, getDataSnapshotWithoutTimestepBuffers(), deviceTO);
+    synchronizeAndCheck();
+    refreshWorldHasSpawningPoints();
+    releaseSpareMemory();
     updateStatistics();
 }
 

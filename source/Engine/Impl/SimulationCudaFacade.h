@@ -40,7 +40,8 @@ struct MaxDeviceIds
 class _SimulationCudaFacade
 {
 public:
-    _SimulationCudaFacade(uint64_t timestep, SimulationSettings const& settings);
+    // With capacities, the world's arrays are made at those, for a kept content (setKeptContent), else at the initial ones.
+    _SimulationCudaFacade(uint64_t timestep, SimulationSettings const& settings, std::optional<ArraySizesForGpuEntities> const& capacities = std::nullopt);
     ~_SimulationCudaFacade();
     _SimulationCudaFacade(_SimulationCudaFacade const&) = delete;
     _SimulationCudaFacade& operator=(_SimulationCudaFacade const&) = delete;
@@ -67,6 +68,11 @@ public:
     DataTO getSelectedSimulationData(bool includeClusters);
     DataTO getInspectedSimulationData(InspectedEntityIds const& ids);
     void setSimulationData(DataTO const& dataTO);
+    // The capacities of the world's arrays: the room that its content, read now, takes again with setKeptContent.
+    ArraySizesForGpuEntities getArrayCapacities() const;
+    // Sets the content of a world made at the capacities that held it, without growing them; what only time steps and edits
+    // use is given back at the end, as at a stop for memory.
+    void setKeptContent(DataTO const& dataTO);
     void addAndSelectSimulationData(DataTO const& dataTO);
     void replaceSelectedObjects(DataTO const& dataTO);
     void changeSimulationData(DataTO const& dataTO);
@@ -134,7 +140,7 @@ public:
     void testOnly_resizeArrays(ArraySizesForGpuEntities const& sizes);
 
 private:
-    void initDevice(uint64_t timestep, SimulationSettings const& settings);
+    void initDevice(uint64_t timestep, SimulationSettings const& settings, std::optional<ArraySizesForGpuEntities> const& capacities);
     uint64_t calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions, std::function<bool()> const& isStopRequested);
     uint64_t calcTimestepsUntilStop(uint64_t count, bool forceCellFunctions, std::function<bool()> const& isStopRequested);
     void countWorldKeptAtStop(bool updateStatisticsAtEnd);

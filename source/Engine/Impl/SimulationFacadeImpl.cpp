@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "Base/GlobalSettings.h"
 #include "Base/KernelProfiler.h"
@@ -13,7 +14,30 @@
 #include "Base/Resources.h"
 #include "Data/Parameters/ParametersValidationService.h"
 #include "Engine/Impl/DescConverterService.h"
+#include "Engine/Impl/KeptWorldContent.h"
 #include "GpuRuntime/CudaErrorState.h"
+
+namespace
+{
+    // A block read from the device names the spawning point of a seed by its id, as a description does; a block that is
+    // written to the device names it by its place in the block, as one built from a description does.
+    void linkSeedsToTheirSpawningPoints(DataTO& transferObjects)
+    {
+        std::unordered_map<uint64_t, uint64_t> indexById;
+        for (uint64_t index = 0; index < *transferObjects.numSpawningPoints; ++index) {
+            indexById.try_emplace(transferObjects.spawningPoints[index].id, index);
+        }
+        for (uint64_t index = 0; index < *transferObjects.numObjects; ++index) {
+            auto& object = transferObjects.objects[index];
+            if (object.objectType != ObjectType_Cell || !object.typeData.cell.hasConstructor) {
+                continue;
+            }
+            auto& constructor = object.typeData.cell.constructor;
+            auto const found = indexById.find(constructor.spawningPointId);
+            constructor.spawningPointIndex = found != indexById.end() ? found->second : TO_VALUE_NOT_SET;
+        }
+    }
+}
 
 _SimulationFacadeImpl::~_SimulationFacadeImpl()
 {
@@ -22,6 +46,15 @@ _SimulationFacadeImpl::~_SimulationFacadeImpl()
 
 void _SimulationFacadeImpl::newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters)
 {
+    startSimulation(timestep, worldSize, parameters, std::nullopt);
+}
+
+void _SimulationFacadeImpl::startSimulation(
+    uint64_t timestep,
+    IntVector2D const& worldSize,
+    SimulationParameters const& parameters,
+    std::optional<ArraySizesForGpuEntities> const& capacities)
+{
     // A still running worker thread would be destroyed while joinable, which ends the process.
     closeSimulation();
     _worldSize = worldSize;
@@ -29,7 +62,7 @@ void _SimulationFacadeImpl::newSimulation(uint64_t timestep, IntVector2D const& 
     _settings.simulationParameters = parameters;
     ParametersValidationService::get().clampToSpec(worldSize, _settings.simulationParameters);
     NumberGenerator::get().setIds({});
-    _worker.newSimulation(timestep, _settings);
+    _worker.newSimulation(timestep, _settings, capacities);
     if (!_thread.start([this] { _worker.runThreadLoop(); })) {
         _worker.resetAfterThreadEnd();
         std::string const subject = "the engine";
@@ -75,6 +108,45 @@ void _SimulationFacadeImpl::setSimulationData(ContentDesc const& content)
 {
     edited([&](auto&) { _worker.setSimulationData(content); });
     _changed = true;
+}
+
+// The content stays in its transfer objects, the form in which it goes back to the device: no description of it is made,
+// which would take more memory than they do, both while it is kept and when it comes back.
+KeptWorld _SimulationFacadeImpl::keepWorld()
+{
+    KeptWorld result;
+    result.content = read([&] {
+        return guarded([&](auto& gpu) {
+            auto const capacities = gpu.getArrayCapacities();
+            auto transferObjects = gpu.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
+            linkSeedsToTheirSpawningPoints(transferObjects);
+            try {
+                return std::make_shared<KeptWorldContent const>(transferObjects, capacities);
+            } catch (...) {
+                destroyDataTO(transferObjects);
+                throw;
+            }
+        });
+    });
+    result.timestep = getCurrentTimestep();
+    result.realTime = getRealTime();
+    result.worldSize = getWorldSize();
+    result.parameters = getSimulationParameters();
+    result.statistics = getStatisticsHistory().getCopy();
+    result.running = isSimulationRunning();
+    return result;
+}
+
+void _SimulationFacadeImpl::bringBack(KeptWorld const& world)
+{
+    auto const& content = dynamic_cast<KeptWorldContent const&>(*world.content);
+    startSimulation(world.timestep, world.worldSize, world.parameters, content.getCapacities());
+    guarded([&](auto& gpu) { gpu.setKeptContent(content.getTransferObjects()); });
+    setRealTime(world.realTime);
+    setStatisticsHistory(world.statistics);
+    if (world.running) {
+        runSimulation();
+    }
 }
 
 void _SimulationFacadeImpl::clear()

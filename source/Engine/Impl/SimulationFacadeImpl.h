@@ -24,6 +24,8 @@ public:
     ContentDesc getSimulationData() override;
     ContentDesc getSimulationDataAndClose() override;
     void setSimulationData(ContentDesc const& content) override;
+    KeptWorld keepWorld() override;
+    void bringBack(KeptWorld const& world) override;
     void clear() override;
     bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) override;
     void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view) override;
@@ -122,6 +124,11 @@ public:
     EngineWorker& testOnly_getWorker() { return _worker; }
 
 private:
+    void startSimulation(
+        uint64_t timestep,
+        IntVector2D const& worldSize,
+        SimulationParameters const& parameters,
+        std::optional<ArraySizesForGpuEntities> const& capacities);
     // Runs a GPU facade operation while holding GPU access.
     template <typename Operation>
     auto guarded(Operation const& operation)

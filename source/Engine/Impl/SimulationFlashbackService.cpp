@@ -205,18 +205,21 @@ void SimulationFlashbackService::restoreSnapshot(SimulationSnapshot const& snaps
     if (running) {
         facade->pauseSimulation();
     }
-    // A world resized since the snapshot was taken gets its old size back; the statistics stay.
+    // A world resized since the snapshot was taken gets its old size back, its content with it, so that a refusal for
+    // memory brings the world back as it was; the statistics stay. Otherwise the content takes the place of the world's,
+    // which a refusal leaves as it was, before the time changes.
     if (facade->getWorldSize() != snapshot.worldSize) {
         auto const statistics = facade->getStatisticsHistory().getCopy();
         SimulationSessionService::get().replaceSimulation([&] {
             facade->newSimulation(snapshot.timestep, snapshot.worldSize, parameters);
+            facade->setSimulationData(snapshot.content);
             facade->setStatisticsHistory(statistics);
         });
+    } else {
+        facade->setSimulationData(snapshot.content);
     }
     facade->setCurrentTimestep(snapshot.timestep);
     facade->setRealTime(snapshot.realTime);
-    facade->clear();
-    facade->setSimulationData(snapshot.content);
     facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
     if (running) {
         facade->runSimulation();

@@ -22,18 +22,10 @@ SimulationSessionService& SimulationSessionService::get()
 
 namespace
 {
-    constexpr auto MemoryShortageMessage = SimulationSessionService::MemoryShortageMessage;
-
-    struct RunningWorld
-    {
-        SimulationDesc desc;
-        bool running = false;
-    };
-
-    // A copy in host memory of the world that a replacement may have to bring back. A world that cannot be
-    // read (there is none, or the device failed) cannot be kept; a copy without the memory for it refuses the
-    // replacement, which has not touched anything yet.
-    std::optional<RunningWorld> copyRunningWorld(_SimulationFacade& facade)
+    // The world that a replacement may have to bring back, in host memory. A world that cannot be read (there is none,
+    // or the device failed) cannot be kept; a copy without the memory for it refuses the replacement, which has not
+    // touched anything yet.
+    std::optional<KeptWorld> keepRunningWorld(_SimulationFacade& facade, char const* memoryShortageMessage)
     {
         // A world whose worker failed went with it, also when the failure was a lack of memory.
         try {
@@ -42,50 +34,30 @@ namespace
             return std::nullopt;
         }
         try {
-            RunningWorld result;
-            result.desc._content = facade.getSimulationData();
-            result.desc._timestep = facade.getCurrentTimestep();
-            result.desc._realTime = facade.getRealTime();
-            result.desc._worldSize = facade.getWorldSize();
-            result.desc._parameters = facade.getSimulationParameters();
-            result.desc._statistics = facade.getStatisticsHistory().getCopy();
-            result.running = facade.isSimulationRunning();
-            return result;
+            return facade.keepWorld();
         } catch (std::exception const&) {
             if (isMemoryShortage(std::current_exception())) {
-                throw KivoException(MemoryShortageMessage);
+                throw KivoException(memoryShortageMessage);
             }
             return std::nullopt;
         }
     }
 
-    void restoreRunningWorld(_SimulationFacade& facade, RunningWorld const& world)
-    {
-        facade.closeSimulation();
-        facade.newSimulation(world.desc._timestep, world.desc._worldSize, world.desc._parameters);
-        facade.setRealTime(world.desc._realTime);
-        facade.setSimulationData(world.desc._content);
-        facade.setStatisticsHistory(world.desc._statistics);
-        if (world.running) {
-            facade.runSimulation();
-        }
-    }
-
-    // The world that the creation failed on has been given up; the previous one runs on as it was. Without the
-    // memory even for that, an empty world of its size is the last resort, and no world at all after that:
-    // a world whose creation failed half way must not stay.
-    void restoreOrGiveUp(_SimulationFacade& facade, RunningWorld const& previous)
+    // The world that the creation failed on has been given up, and all that it held with it; the previous one comes back
+    // in the room that it had and runs on as it was. Where not even that room is there any more, an empty world of its
+    // size is the last resort, and no world at all after that: a world whose creation failed half way must not stay.
+    void restoreOrGiveUp(_SimulationFacade& facade, KeptWorld const& previous)
     {
         std::string reason;
         try {
-            restoreRunningWorld(facade, previous);
+            facade.bringBack(previous);
             return;
         } catch (std::exception const& exception) {
             reason = isMemoryShortage(std::current_exception()) ? "there was not enough memory for it" : exception.what();
         }
         try {
             facade.closeSimulation();
-            facade.newSimulation(previous.desc._timestep, previous.desc._worldSize, previous.desc._parameters);
+            facade.newSimulation(previous.timestep, previous.worldSize, previous.parameters);
             reason += "; an empty world of its size takes its place";
         } catch (std::exception const&) {
             facade.closeSimulation();
@@ -93,19 +65,24 @@ namespace
         throw KivoException("The world could not be created, and the previous world could not be brought back: " + reason + ".");
     }
 
-    [[noreturn]] void restoreAndRethrow(_SimulationFacade& facade, std::optional<RunningWorld> const& previous)
+    [[noreturn]] void restoreAndRethrow(_SimulationFacade& facade, std::optional<KeptWorld> const& previous, char const* memoryShortageMessage)
     {
         if (previous) {
             restoreOrGiveUp(facade, *previous);
         }
         if (isMemoryShortage(std::current_exception())) {
-            throw KivoException(MemoryShortageMessage);
+            throw KivoException(memoryShortageMessage);
         }
         throw;
     }
 }
 
 void SimulationSessionService::replaceSimulation(std::function<void()> const& create)
+{
+    replaceSimulation(create, MemoryShortageMessage);
+}
+
+void SimulationSessionService::replaceSimulation(std::function<void()> const& create, char const* memoryShortageMessage)
 {
     auto const backgroundUser = _backgroundFacadeUser.lock();
     if (backgroundUser) {
@@ -118,12 +95,12 @@ void SimulationSessionService::replaceSimulation(std::function<void()> const& cr
     };
     try {
         auto facade = SimulationFacade::get();
-        auto const previous = copyRunningWorld(*facade);
+        auto const previous = keepRunningWorld(*facade, memoryShortageMessage);
         try {
             facade->closeSimulation();
             create();
         } catch (...) {
-            restoreAndRethrow(*facade, previous);
+            restoreAndRethrow(*facade, previous, memoryShortageMessage);
         }
     } catch (...) {
         restartBackgroundUser();
@@ -161,12 +138,14 @@ std::optional<std::string> SimulationSessionService::loadSimulation(SimulationDe
 {
     auto facade = SimulationFacade::get();
     try {
-        replaceSimulation([&] {
-            facade->newSimulation(desc._timestep, desc._worldSize, desc._parameters);
-            facade->setRealTime(desc._realTime);
-            facade->setSimulationData(desc._content);
-            facade->setStatisticsHistory(desc._statistics);
-        });
+        replaceSimulation(
+            [&] {
+                facade->newSimulation(desc._timestep, desc._worldSize, desc._parameters);
+                facade->setRealTime(desc._realTime);
+                facade->setSimulationData(desc._content);
+                facade->setStatisticsHistory(desc._statistics);
+            },
+            LoadMemoryShortageMessage);
     } catch (std::exception const& exception) {
         return exception.what();
     } catch (...) {

@@ -16,6 +16,7 @@
 #include "Data/Statistics/StatisticsHistoryData.h"
 #include "Engine/Interface/ArraySizesForGpuEntities.h"
 #include "Engine/Interface/GeometryBuffers.h"
+#include "Engine/Interface/KeptWorld.h"
 #include "Engine/Interface/SelectionShallowData.h"
 #include "Engine/Interface/ShallowUpdateSelectionData.h"
 #include "Engine/Interface/SimulationParametersUpdateConfig.h"
@@ -52,6 +53,13 @@ public:
     // machine while it ran can still be saved. A read that finds no memory leaves the world as it was, paused.
     virtual ContentDesc getSimulationDataAndClose() = 0;
     virtual void setSimulationData(ContentDesc const& content) = 0;
+    // The world in host memory as the engine holds it, read as getSimulationData reads it, for a replacement that may have
+    // to bring it back.
+    virtual KeptWorld keepWorld() = 0;
+    // Closes the simulation and makes the kept world again at the capacities that its arrays had, without the spare arrays
+    // and the scratch heap, which its next time step makes again or stops for memory without them: it needs no more room
+    // than it held when it was kept, its content's transfer on the device aside. It runs if it ran.
+    virtual void bringBack(KeptWorld const& world) = 0;
     virtual void clear() = 0;
     virtual bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) = 0;
     // Skipped when the GPU is not granted within 500 ms; in sync mode also computes the frame's time steps.

@@ -25,8 +25,11 @@ public:
 
     static SimulationSessionService& get();
 
-    // What a replacement says when the memory ran short, be it while the file was read or the world was made.
+    // What a replacement says when the memory ran short as the world was made.
     static constexpr char const* MemoryShortageMessage = "The world could not be created: there was not enough memory for it. The previous world is kept.";
+    // What a load says when the memory ran short, be it while the file was read or the world was made.
+    static constexpr char const* LoadMemoryShortageMessage =
+        "The simulation could not be loaded: there was not enough memory for it. The world is kept as it was.";
 
     // The persister registers its workers when it becomes the process-wide one; programs without a persister
     // (tests, benchmarks) register none and replace simulations directly. Held weakly: the registering side
@@ -45,6 +48,8 @@ public:
 
 private:
     SimulationSessionService() = default;
+
+    void replaceSimulation(std::function<void()> const& create, char const* memoryShortageMessage);
 
     std::weak_ptr<_BackgroundFacadeUser> _backgroundFacadeUser;
 };

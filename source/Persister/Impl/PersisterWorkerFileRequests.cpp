@@ -115,7 +115,8 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
         if (!SerializerService::get().deserializeSimulationFromFile(simulation, data.filename)) {
             return makeError(
                 *request,
-                SerializerService::isLastFailureMemoryShortage() ? SimulationSessionService::MemoryShortageMessage : SerializerService::getLastErrorMessage());
+                SerializerService::isLastFailureMemoryShortage() ? SimulationSessionService::LoadMemoryShortageMessage
+                                                                 : SerializerService::getLastErrorMessage());
         }
         auto corrections = SerializerService::getLastLoadCorrections();
         if (data.applyToSimulation) {

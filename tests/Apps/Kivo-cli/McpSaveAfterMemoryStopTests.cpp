@@ -179,3 +179,47 @@ TEST_F(McpSaveAfterMemoryStopTests, aWorldKeptAfterAMemoryStopIsSavedByTheAgentA
     auto const step = server.call("step_forward", {{"count", 1}});
     EXPECT_TRUE(!step.isError || step.text.find("there was not enough memory") != std::string::npos) << "answered, not refused as busy: " << step.text;
 }
+
+// After the stop the agent loads the file that it began with. Whether there is the memory for that world or not, no world is
+// lost: either the file's world is loaded, or the load is refused and the world that was kept runs on as it was, as a save
+// after the answer shows. The caps are those of a tester, a little and a lot above what the server maps with the seeds.
+TEST_F(McpSaveAfterMemoryStopTests, aLoadAfterAMemoryStopLoadsTheWorldOrKeepsTheOneThatWasThere)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space limit that this test could set";
+#endif
+    SimulationDesc seeds;
+    seeds._worldSize = {800, 400};
+    seeds._content = createGrowingSeeds(5000, 100, 7.5f);
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_folder / "seeds.sim", seeds));
+    auto const readWorld = [&](std::string const& name) {
+        SimulationDesc result;
+        EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(result, _folder / name)) << name;
+        return result;
+    };
+
+    for (uint64_t const headroomBytes : {HeadroomBytes, uint64_t{40} << 20}) {
+        SCOPED_TRACE(std::to_string(headroomBytes >> 20) + " MB above the loaded seeds");
+        McpServerProcess server(_folder, findFreePort());
+        ASSERT_FALSE(server.call("load_simulation", {{"file_path", (_folder / "seeds.sim").string()}}).isError);
+        rlimit const cap{readAddressSpaceBytes(server.getPid()) + headroomBytes, RLIM_INFINITY};
+        ASSERT_EQ(0, prlimit(server.getPid(), RLIMIT_AS, &cap, nullptr));
+        auto const run = server.call("step_forward", {{"count", 5000}});
+        ASSERT_NE(std::string::npos, run.text.find("there was not enough memory for the next time step; the world is kept")) << run.text;
+        ASSERT_FALSE(server.call("save_simulation", {{"file_path", (_folder / "kept.sim").string()}, {"overwrite", true}}).isError);
+        auto const kept = readWorld("kept.sim");
+
+        auto const load = server.call("load_simulation", {{"file_path", (_folder / "seeds.sim").string()}});
+        auto const saved = server.call("save_simulation", {{"file_path", (_folder / "after.sim").string()}, {"overwrite", true}});
+
+        ASSERT_FALSE(saved.isError) << saved.text;
+        auto const after = readWorld("after.sim");
+        auto const& expected = load.isError ? kept : seeds;
+        if (load.isError) {
+            EXPECT_EQ("The simulation could not be loaded: there was not enough memory for it. The world is kept as it was.", load.text);
+        }
+        EXPECT_EQ(expected._timestep, after._timestep) << load.text;
+        EXPECT_EQ(expected._content._objects.size(), after._content._objects.size()) << load.text;
+        EXPECT_EQ(expected._worldSize, after._worldSize) << load.text;
+    }
+}

@@ -364,7 +364,7 @@ TEST_P(FailedLoadTests, aLoadWithoutMemoryForTheArraysKeepsThePreviousWorldAsItW
     for (int attempt = 0; attempt < 2; ++attempt) {
         LogRecorder log;
         GetParam().limitMemory(heldBytes);
-        EXPECT_EQ(SimulationSessionService::MemoryShortageMessage, service.loadSimulation(large).value_or("loaded")) << attempt;
+        EXPECT_EQ(SimulationSessionService::LoadMemoryShortageMessage, service.loadSimulation(large).value_or("loaded")) << attempt;
         liftLimits();
         EXPECT_TRUE(log.containsPart(GetParam().allocationLogged)) << attempt << ::testing::PrintToString(log.getMessages());
         EXPECT_EQ(40u, _facade->getCurrentTimestep()) << attempt;
@@ -417,3 +417,138 @@ INSTANTIATE_TEST_SUITE_P(
             [](uint64_t heldBytes) { limitDeviceMemory(heldBytes + 2 * NumLargeEntities * sizeof(ObjectTO)); },
             "GPU memory ran out: "}),
     [](auto const& info) { return info.param.name; });
+
+// A replacement that finds no memory after a memory stop brings the world back in the room that it had at its last time step,
+// to which the device stays limited: the same objects at the same time step, told as a refused replacement, and no empty world
+// in its place, whether the new world failed as it was made or as its content came in. It steps on once there is room.
+namespace
+{
+    struct RefusedReplacementCase
+    {
+        std::string name;
+        std::function<std::optional<std::string>(_SimulationFacade& facade, ContentDesc const& world)> replace;
+        std::string told;
+    };
+
+    void PrintTo(RefusedReplacementCase const& refusedReplacementCase, std::ostream* stream)
+    {
+        *stream << refusedReplacementCase.name;
+    }
+
+    std::optional<std::string> describeFailure(std::function<void()> const& replace)
+    {
+        try {
+            replace();
+        } catch (std::exception const& exception) {
+            return exception.what();
+        }
+        return std::nullopt;
+    }
+
+    constexpr IntVector2D LargeWorldSize{10000, 10000};
+
+    class RefusedReplacementAfterStopTests
+        : public TimestepShortageTests
+        , public ::testing::WithParamInterface<RefusedReplacementCase>
+    {};
+}
+
+TEST_P(RefusedReplacementAfterStopTests, theWorldComesBackInTheRoomItHadAtItsLastTimeStep)
+{
+    auto const seeds = createGrowingSeeds(300, 20, 4.5f);
+    _facade->setSimulationData(seeds);
+    limitDeviceMemoryToWhatIsHeld();
+    EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
+    auto const stoppedAt = _facade->getCurrentTimestep();
+    auto const world = sortedById(_facade->getSimulationData());
+    ASSERT_GT(world._objects.size(), seeds._objects.size());
+
+    EXPECT_EQ(GetParam().told, GetParam().replace(*_facade, world).value_or("replaced"));
+
+    EXPECT_EQ(stoppedAt, _facade->getCurrentTimestep());
+    EXPECT_EQ(WorldSize, _facade->getWorldSize());
+    EXPECT_EQ(world, sortedById(_facade->getSimulationData()));
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    EXPECT_TRUE(_facade->testOnly_isDataValid());
+    _facade->calcTimesteps(2);
+    EXPECT_EQ(stoppedAt + 2, _facade->getCurrentTimestep());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements,
+    RefusedReplacementAfterStopTests,
+    ::testing::Values(
+        RefusedReplacementCase{
+            "load_of_more_content",
+            [](_SimulationFacade&, ContentDesc const&) { return SimulationSessionService::get().loadSimulation(manySolids()); },
+            SimulationSessionService::LoadMemoryShortageMessage},
+        RefusedReplacementCase{
+            "load_of_a_larger_world",
+            [](_SimulationFacade&, ContentDesc const&) {
+                auto large = worldOf(createSmallWorld());
+                large._worldSize = LargeWorldSize;
+                return SimulationSessionService::get().loadSimulation(large);
+            },
+            SimulationSessionService::LoadMemoryShortageMessage},
+        RefusedReplacementCase{
+            "new_simulation",
+            [](_SimulationFacade&, ContentDesc const&) {
+                return describeFailure([] { SimulationSessionService::get().createSimulation({.projectName = "large", .worldSize = LargeWorldSize}); });
+            },
+            SimulationSessionService::MemoryShortageMessage},
+        RefusedReplacementCase{
+            "resize",
+            [](_SimulationFacade& facade, ContentDesc const& world) {
+                auto const timestep = facade.getCurrentTimestep();
+                auto const parameters = facade.getSimulationParameters();
+                return describeFailure([&] {
+                    SimulationSessionService::get().carryOnSimulation([&] {
+                        facade.newSimulation(timestep, LargeWorldSize, parameters);
+                        facade.setSimulationData(world);
+                    });
+                });
+            },
+            SimulationSessionService::MemoryShortageMessage}),
+    [](auto const& info) { return info.param.name; });
+
+// A flashback whose content finds no memory is refused, and the world stays as it was: at its own size, or at the size it was
+// resized to since the flashback was taken.
+namespace
+{
+    class RefusedFlashbackTests
+        : public FacadeTestWorld
+        , public ::testing::WithParamInterface<bool>
+    {
+    protected:
+        void TearDown() override
+        {
+            liftLimits();
+            FacadeTestWorld::TearDown();
+        }
+
+        IntVector2D getWorldSizeAtRestore() const { return GetParam() ? IntVector2D{120, 90} : WorldSize; }
+    };
+}
+
+TEST_P(RefusedFlashbackTests, aFlashbackWithoutMemoryForItsContentLeavesTheWorldAsItWas)
+{
+    auto& flashbacks = SimulationFlashbackService::get();
+    _facade->setSimulationData(manySolids()._content);
+    flashbacks.createFlashback();
+    SimulationSessionService::get().replaceSimulation([&] {
+        _facade->newSimulation(40, getWorldSizeAtRestore(), SimulationParameters());
+        _facade->setSimulationData(createRichWorld());
+    });
+    auto const world = sortedById(_facade->getSimulationData());
+    limitDeviceMemoryToWhatIsHeld();
+
+    EXPECT_THROW(flashbacks.loadFlashback(), std::exception);
+
+    liftLimits();
+    EXPECT_EQ(getWorldSizeAtRestore(), _facade->getWorldSize());
+    EXPECT_EQ(40u, _facade->getCurrentTimestep());
+    EXPECT_EQ(world, sortedById(_facade->getSimulationData()));
+    EXPECT_TRUE(_facade->testOnly_isDataValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldSizes, RefusedFlashbackTests, ::testing::Bool(), [](auto const& info) { return info.param ? "resized_since" : "same_size"; });

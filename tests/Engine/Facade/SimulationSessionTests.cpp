@@ -128,6 +128,7 @@ TEST_F(SimulationSessionTests, aWorldWithoutEnoughMemoryIsRefusedAndThePreviousO
     {
         std::string name;
         std::function<std::optional<std::string>()> replace;
+        std::string told;
     };
     std::vector<Case> const cases = {
         {"create",
@@ -138,8 +139,11 @@ TEST_F(SimulationSessionTests, aWorldWithoutEnoughMemoryIsRefusedAndThePreviousO
                  return exception.what();
              }
              return std::nullopt;
-         }},
-        {"load", [&] { return _service.loadSimulation(large); }},
+         },
+         "The world could not be created: there was not enough memory for it. The previous world is kept."},
+        {"load",
+         [&] { return _service.loadSimulation(large); },
+         "The simulation could not be loaded: there was not enough memory for it. The world is kept as it was."},
     };
     for (auto const& testCase : cases) {
         _facade->runSimulation();
@@ -149,7 +153,7 @@ TEST_F(SimulationSessionTests, aWorldWithoutEnoughMemoryIsRefusedAndThePreviousO
         auto const running = _facade->isSimulationRunning();
         _facade->pauseSimulation();
 
-        EXPECT_EQ("The world could not be created: there was not enough memory for it. The previous world is kept.", error.value_or("none")) << testCase.name;
+        EXPECT_EQ(testCase.told, error.value_or("none")) << testCase.name;
         EXPECT_TRUE(running) << testCase.name;
         EXPECT_EQ((IntVector2D{120, 90}), _facade->getWorldSize()) << testCase.name;
         EXPECT_LE(40u, _facade->getCurrentTimestep()) << testCase.name;

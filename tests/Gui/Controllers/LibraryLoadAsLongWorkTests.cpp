@@ -141,6 +141,6 @@ TEST_F(LibraryLoadAsLongWorkTests, aWorldTheEngineRefusesLeavesThePreviousWorldS
     openAndWatchTheWindowGoOn(path);
     GpuRuntime::testOnly_setMemoryCapacity(0);
 
-    EXPECT_EQ("The world could not be created: there was not enough memory for it. The previous world is kept.", GenericMessageDialog::get().getMessage());
+    EXPECT_EQ("The simulation could not be loaded: there was not enough memory for it. The world is kept as it was.", GenericMessageDialog::get().getMessage());
     expectThePreviousWorld("after the failed load");
 }

@@ -139,6 +139,8 @@ public:
     }
 
     uint32_t getSessionId() const override { throw unexpected("getSessionId"); }
+    KeptWorld keepWorld() override { throw unexpected("keepWorld"); }
+    void bringBack(KeptWorld const& world) override { throw unexpected("bringBack"); }
     void clear() override { throw unexpected("clear"); }
     bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) override { throw unexpected("testGeometryBufferInterop"); }
     void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view) override { throw unexpected("tryUpdateGeometryBuffers"); }

@@ -115,19 +115,39 @@ void SimulationData::resize(ArraySizesForGpuEntities const& sizes)
     batch.commit();
 }
 
+void SimulationData::resizeForKeptContent(ArraySizesForGpuEntities const& capacities)
+{
+    ArrayResizeBatch batch;
+    addEntityArrays(batch, entities, capacities);
+    addGrids(batch, capacities.objects, capacities.energies);
+    batch.commit();
+    timestepBuffersReleased = true;
+}
+
 bool SimulationData::shouldResize(ArraySizesForGpuEntities const& additional) const
 {
-    if (half(entities.objects.getCapacity_host()) < objectDemand(additional) + entities.objects.getNumEntries_host()) {
+    return wouldPassHalf(additional, true);
+}
+
+bool SimulationData::shouldResizeToHold(ArraySizesForGpuEntities const& content) const
+{
+    return wouldPassHalf(content, false);
+}
+
+bool SimulationData::wouldPassHalf(ArraySizesForGpuEntities const& additional, bool besideTheEntries) const
+{
+    auto const held = [&](uint64_t numEntries) { return besideTheEntries ? numEntries : 0; };
+    if (half(entities.objects.getCapacity_host()) < objectDemand(additional) + held(entities.objects.getNumEntries_host())) {
         return true;
     }
-    if (half(entities.energies.getCapacity_host()) < energyDemand(additional) + entities.energies.getNumEntries_host()) {
+    if (half(entities.energies.getCapacity_host()) < energyDemand(additional) + held(entities.energies.getNumEntries_host())) {
         return true;
     }
     if (additional.spawningPoints != 0
-        && half(entities.spawningPoints.getCapacity_host()) < additional.spawningPoints + entities.spawningPoints.getNumEntries_host()) {
+        && half(entities.spawningPoints.getCapacity_host()) < additional.spawningPoints + held(entities.spawningPoints.getNumEntries_host())) {
         return true;
     }
-    return half(entities.heap.getCapacity_host()) < additional.heap + entities.heap.getNumBytes_host();
+    return half(entities.heap.getCapacity_host()) < additional.heap + held(entities.heap.getNumBytes_host());
 }
 
 ArraySizesForGpuEntities SimulationData::takeRefusedDemand()
@@ -249,10 +269,15 @@ void SimulationData::addEntityArrays(ArrayResizeBatch& batch, Entities& set, Arr
     batch.add(set.heap, capacities.heap);
 }
 
-void SimulationData::addDependentBuffers(ArrayResizeBatch& batch, uint64_t objectCapacity, uint64_t energyCapacity)
+void SimulationData::addGrids(ArrayResizeBatch& batch, uint64_t objectCapacity, uint64_t energyCapacity)
 {
     objectGrid.resize(batch, objectCapacity);
     cellOrderedRecords.resize(batch, objectCapacity);
     energyParticleGrid.resize(batch, energyCapacity);
+}
+
+void SimulationData::addDependentBuffers(ArrayResizeBatch& batch, uint64_t objectCapacity, uint64_t energyCapacity)
+{
+    addGrids(batch, objectCapacity, energyCapacity);
     batch.add(tempHeap, tempHeapBytes(objectCapacity, energyCapacity));
 }

@@ -60,9 +60,14 @@ struct SimulationData
 
     void init(int32_t worldWidth, int32_t worldHeight, uint64_t initialTimestep);
     void resize(ArraySizesForGpuEntities const& sizes);
+    // The arrays of a world that takes a kept content back, at exactly the capacities that held it, without the spare
+    // arrays and the scratch heap, which are given back then and made again before the first time step or edit.
+    void resizeForKeptContent(ArraySizesForGpuEntities const& capacities);
 
     // Whether adding that much content would pass half the capacity of an array or the heap.
     bool shouldResize(ArraySizesForGpuEntities const& additional) const;
+    // Whether that much content in place of the world's would pass half the capacity of an array or the heap.
+    bool shouldResizeToHold(ArraySizesForGpuEntities const& content) const;
 
     // The additional content to grow the entity arrays and the heap for, for those that refused a request
     // since the last call, such that each of them grows; zero for the others. The counts start again.
@@ -87,6 +92,8 @@ struct SimulationData
     bool timestepBuffersReleased = false;  // host only: set while the buffers above are given back
 
 private:
+    bool wouldPassHalf(ArraySizesForGpuEntities const& additional, bool besideTheEntries) const;
     static void addEntityArrays(ArrayResizeBatch& batch, Entities& set, ArraySizesForGpuEntities const& capacities);
+    void addGrids(ArrayResizeBatch& batch, uint64_t objectCapacity, uint64_t energyCapacity);
     void addDependentBuffers(ArrayResizeBatch& batch, uint64_t objectCapacity, uint64_t energyCapacity);
 };
