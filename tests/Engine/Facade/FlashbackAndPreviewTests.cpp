@@ -183,7 +183,8 @@ TEST_F(PreviewWorldTests, previewOfManySandboxesOfALargeGenomeReadsBackWholeAfte
         _facade->getSimulationData();
         auto const readBack = sortedById(_facade->getPreviewData());
         auto const expected = sortedById(withCellsNotUpdated(seeds));
-        std::fprintf(stderr, "genomes: %zu, genes: %zu, same content: %d\n", readBack._genomes.size(), readBack._genomes.at(0)._genes.size(), readBack == expected);
+        std::fprintf(
+            stderr, "genomes: %zu, genes: %zu, same content: %d\n", readBack._genomes.size(), readBack._genomes.at(0)._genes.size(), readBack == expected);
         std::exit(0);
     };
     EXPECT_EXIT(readBackAfterWorldRead(), testing::ExitedWithCode(0), "genomes: 40, genes: 40, same content: 1");
