@@ -190,6 +190,27 @@ TEST_F(PreviewWorldTests, previewOfManySandboxesOfALargeGenomeReadsBackWholeAfte
     EXPECT_EXIT(readBackAfterWorldRead(), testing::ExitedWithCode(0), "genomes: 40, genes: 40, same content: 1");
 }
 
+// Three hundred creatures of 800-gene genomes take more heap than the preview world has at first: it grows for them and
+// leaves the world as it was.
+TEST_F(PreviewWorldTests, contentBeyondThePreviewWorldsFirstCapacitiesIsSetAndReadBackWhole)
+{
+    _facade->setSimulationData(createSmallWorld());
+    auto const world = sortedById(_facade->getSimulationData());
+    ContentDesc preview;
+    for (int index = 0; index < 300; ++index) {
+        GenomeDesc genome;
+        genome._genes.resize(800);
+        ObjectDesc cell;
+        cell._pos = {30.0f * static_cast<float>(index + 1), 100.0f};
+        preview.addCreature({cell}, CreatureDesc(), genome);
+    }
+
+    _facade->setPreviewData(preview);
+
+    EXPECT_EQ(sortedById(withCellsNotUpdated(preview)), sortedById(_facade->getPreviewData()));
+    EXPECT_EQ(world, sortedById(_facade->getSimulationData()));
+}
+
 TEST_F(PreviewWorldTests, previewTimestepCounting)
 {
     _facade->setPreviewTimestep(500);
