@@ -36,8 +36,12 @@ public:
     // One head cell that builds the creature from gene 0, with the genome and a new lineage.
     ContentDesc createSeed(GenomeDesc const& genome, RealVector2D const& position, int32_t color, bool freeEnergy) const;
 
-    // One sandbox per gene group, trimmed so that the whole preview grows at most 500 cells.
+    // One sandbox per gene group, as many as the preview has room for (the first groups), trimmed so that the whole
+    // preview grows at most 500 cells.
     std::vector<PreviewGenome> createPreviewGenomes(GenomeDesc const& genome, std::vector<std::vector<int32_t>> const& geneGroups, bool detailed) const;
+    // How many of the gene groups get a sandbox: every sandbox holds a copy of the whole genome, so a genome of many
+    // genes gets fewer; the first group always gets one.
+    size_t calcNumPreviewSandboxes(GenomeDesc const& genome, size_t numGeneGroups) const;
     // Plants the sandboxes side by side, from the cache where a grown creature is kept.
     PreviewContent createPreviewContent(std::vector<PreviewGenome> const& previewGenomes, PhenotypeCacheEntries const* cache) const;
     // Splits the preview world into one content per seed; the world's objects are moved out.

@@ -1,5 +1,7 @@
 #include "GenomeDescEditService.h"
 
+#include <algorithm>
+#include <ranges>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -286,6 +288,13 @@ namespace
     }
 }
 
+size_t GenomeDescEditService::calcNumPreviewSandboxes(GenomeDesc const& genome, size_t numGeneGroups) const
+{
+    auto const genesPerSandbox = std::max(genome._genes.size(), size_t(1));
+    auto const byGenes = std::max(MaxPreviewGenes / genesPerSandbox, size_t(1));
+    return std::min({numGeneGroups, MaxPreviewSandboxes, byGenes});
+}
+
 size_t PreviewGenomeHash::operator()(PreviewGenome const& previewGenome) const
 {
     auto combine = [](uint64_t seed, uint64_t value) { return seed ^ (value + 0x9e3779b9 + (seed << 6) + (seed >> 2)); };
@@ -299,8 +308,9 @@ std::vector<PreviewGenome>
 GenomeDescEditService::createPreviewGenomes(GenomeDesc const& genome, std::vector<std::vector<int32_t>> const& geneGroups, bool detailed) const
 {
     std::vector<PreviewGenome> result;
-    result.reserve(geneGroups.size());
-    for (auto const& geneGroup : geneGroups) {
+    auto const numSandboxes = calcNumPreviewSandboxes(genome, geneGroups.size());
+    result.reserve(numSandboxes);
+    for (auto const& geneGroup : geneGroups | std::views::take(numSandboxes)) {
         result.emplace_back(PreviewGenome{._genome = prepareSandboxGenome(genome, geneGroup, detailed), ._startGene = geneGroup.at(0), ._trimmed = false});
     }
 

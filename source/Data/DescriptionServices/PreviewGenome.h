@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -7,6 +8,11 @@
 
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/GenomeDesc.h"
+
+// The preview world plants its sandboxes side by side, 100 apart in a world 10,000 wide, and is read in every
+// frame that shows it: it holds at most so many sandboxes and so many genes over all their genome copies.
+constexpr size_t MaxPreviewSandboxes = 99;
+constexpr size_t MaxPreviewGenes = 20000;
 
 // One sandbox of the genome preview.
 struct PreviewGenome

@@ -165,6 +165,9 @@ private:
 
     void initPreviewSettings();
     void resizePreviewArrays();
+    // Grows the preview world's arrays for content of the given demand; throws CudaMemoryAllocationException and
+    // keeps them as they were when the memory runs out.
+    void resizePreviewArraysFor(ArraySizesForGpuEntities const& demand);
     void previewTimestep(bool forceCellFunctions, bool detailedSimulation);
 
     DeviceInfo _deviceInfo;

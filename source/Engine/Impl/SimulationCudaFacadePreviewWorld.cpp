@@ -1,5 +1,6 @@
 #include "SimulationCudaFacade.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "Engine/Impl/DataAccessKernelsService.h"
@@ -16,23 +17,45 @@ namespace
 {
     constexpr IntVector2D PreviewUpperLeft{-10, -10};
     constexpr IntVector2D PreviewLowerRight{10010, 210};
+    // The least the preview world holds: room for the cells that the genome views let grow beside their seeds.
     constexpr ArraySizesForGpuEntities PreviewCapacities{.objects = 10000, .energies = 10000, .heap = 10000000, .spawningPoints = 100};
-    // A read of the preview world takes a transfer block of its own size: the block may have been given back since a
-    // larger transfer made it.
-    constexpr ArraySizesForTOs PreviewReadCapacities{
-        .creatures = 1000,
-        .genomes = 1000,
-        .genes = 1000,
-        .nodes = 10000,
-        .objects = PreviewCapacities.objects,
-        .energies = PreviewCapacities.energies,
-        .heap = PreviewCapacities.heap,
-        .spawningPoints = PreviewCapacities.spawningPoints};
+
+    // Content set into the preview world takes at most half of each array, as in the world, so that the creatures
+    // it grows find room in the time steps after it.
+    ArraySizesForGpuEntities calcPreviewCapacitiesFor(ArraySizesForGpuEntities const& demand)
+    {
+        return {
+            .objects = std::max(PreviewCapacities.objects, 2 * demand.objects),
+            .energies = std::max(PreviewCapacities.energies, 2 * demand.energies),
+            .heap = std::max(PreviewCapacities.heap, 2 * demand.heap),
+            .spawningPoints = std::max(PreviewCapacities.spawningPoints, 2 * demand.spawningPoints)};
+    }
 }
 
 void _SimulationCudaFacade::resizePreviewArrays()
 {
     _previewData->resize(PreviewCapacities);
+}
+
+// The arrays only grow: the genome views set the preview world again after every edit.
+void _SimulationCudaFacade::resizePreviewArraysFor(ArraySizesForGpuEntities const& demand)
+{
+    auto const wanted = calcPreviewCapacitiesFor(demand);
+    auto const& entities = _previewData->entities;
+    ArraySizesForGpuEntities const current{
+        .objects = entities.objects.getCapacity_host(),
+        .energies = entities.energies.getCapacity_host(),
+        .heap = entities.heap.getCapacity_host(),
+        .spawningPoints = entities.spawningPoints.getCapacity_host()};
+    if (wanted.objects <= current.objects && wanted.energies <= current.energies && wanted.heap <= current.heap
+        && wanted.spawningPoints <= current.spawningPoints) {
+        return;
+    }
+    _previewData->resize(
+        {.objects = std::max(wanted.objects, current.objects),
+         .energies = std::max(wanted.energies, current.energies),
+         .heap = std::max(wanted.heap, current.heap),
+         .spawningPoints = std::max(wanted.spawningPoints, current.spawningPoints)});
 }
 
 void _SimulationCudaFacade::initPreviewSettings()
@@ -51,8 +74,9 @@ void _SimulationCudaFacade::initPreviewSettings()
 
 DataTO _SimulationCudaFacade::getPreviewData()
 {
-    auto deviceTO = _cudaTOProvider->provideDataTO(PreviewReadCapacities);
-    DataAccessKernelsService::get().getData(_settings.gpuSettings, *_previewData, PreviewUpperLeft, PreviewLowerRight, deviceTO);
+    auto& dataAccess = DataAccessKernelsService::get();
+    auto deviceTO = _cudaTOProvider->provideDataTO(dataAccess.estimateCapacityNeededForTO(_settings.gpuSettings, *_previewData));
+    dataAccess.getData(_settings.gpuSettings, *_previewData, PreviewUpperLeft, PreviewLowerRight, deviceTO);
     synchronizeAndCheck();
     return copyToNewHostTOs(deviceTO);
 }
@@ -61,6 +85,7 @@ void _SimulationCudaFacade::setPreviewData(DataTO const& dataTO)
 {
     auto deviceTO = provideDeviceTOsFor(dataTO);
     auto& dataAccess = DataAccessKernelsService::get();
+    resizePreviewArraysFor(dataAccess.estimateCapacityNeededForGpu(_settings.gpuSettings, deviceTO));
     dataAccess.clearData(_settings.gpuSettings, *_previewData);
     dataAccess.setData(_settings.gpuSettings, *_previewData, deviceTO, false);
     synchronizeAndCheck();

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Base/StringHelper.h"
 #include "Data/Description/GenomeDescInfoService.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/WindowController.h"
+#include "Gui/Widgets/KivoGui.h"
 
 #include "ViewScale.h"
 
@@ -85,6 +87,7 @@ void _PreviewWidget::rebuildSandboxes()
     auto const& genome = _tabEditData->genome;
     auto groups = GenomeDescInfoService::get().getCreatureGeneGroups(genome);
     auto previewGenomes = GenomeDescEditService::get().createPreviewGenomes(genome, groups, _tabEditData->detailSimulation);
+    _numGeneGroups = groups.size();
     if (_sandboxes.size() == previewGenomes.size()) {
         for (size_t index = 0; index < _sandboxes.size(); ++index) {
             _sandboxes[index]->setGeneIndices(groups[index]);
@@ -152,6 +155,7 @@ void _PreviewWidget::processSandboxes()
     auto changed = false;
     auto toolbarHeight = std::max(_toolbarHeight, scaled(MinToolbarHeight));
     if (ImGui::BeginChild("Sandboxes", {0, ImGui::GetContentRegionAvail().y - toolbarHeight}, false, 0) && !_sandboxes.empty()) {
+        processLeftOutGroups();
         auto height = std::max(ImGui::GetContentRegionAvail().y / static_cast<float>(_sandboxes.size()) - scaled(7.0f), scaled(400.0f));
         auto numSandboxes = std::min(_sandboxes.size(), contents.size());
         for (size_t index = 0; index < numSandboxes; ++index) {
@@ -167,6 +171,19 @@ void _PreviewWidget::processSandboxes()
     if (changed) {
         uploadSandboxes(true);
     }
+}
+
+void _PreviewWidget::processLeftOutGroups()
+{
+    if (_sandboxes.size() >= _numGeneGroups) {
+        return;
+    }
+    ImGui::PushTextWrapPos(0.0f);
+    KivoGui::Text(
+        "Only the first " + std::to_string(_sandboxes.size()) + " of " + std::to_string(_numGeneGroups)
+        + " creatures are previewed: each holds a copy of the whole genome, and the preview has room for " + StringHelper::formatInteger(MaxPreviewGenes)
+        + " genes and " + std::to_string(MaxPreviewSandboxes) + " creatures.");
+    ImGui::PopTextWrapPos();
 }
 
 void _PreviewWidget::restart()

@@ -48,6 +48,7 @@ private:
     std::vector<ContentDesc> getSandboxContents() const;
     void cacheSandboxContents(std::vector<ContentDesc> const& contents);
     void processSandboxes();
+    void processLeftOutGroups();
     void processToolbar();
     void restart();
     void stepForward();
@@ -55,6 +56,7 @@ private:
     int measureTps();
 
     std::vector<CreaturePreviewWidget> _sandboxes;
+    size_t _numGeneGroups = 0;  // of the genome; the preview may have room for fewer sandboxes
     GenomeWindowEditData _windowEditData;
     GenomeTabEditData _tabEditData;
     std::vector<HistoryEntry> _history;  // newest last

@@ -162,6 +162,32 @@ TEST_F(GenomePreviewTests, sandboxesAreTrimmedOnlyBeyondTheCellBudget)
     EXPECT_EQ(std::vector<int32_t>{2}, constructorTargets(cut._genome._genes[0]));
 }
 
+// Every sandbox holds a copy of the whole genome: a genome of many genes that build nothing gets one sandbox per gene,
+// as many as the preview world has room for, and always the first.
+TEST_F(GenomePreviewTests, sandboxesBeyondWhatThePreviewWorldHoldsAreLeftOut)
+{
+    struct Case
+    {
+        int numGenes;
+        size_t numSandboxes;
+    };
+    for (auto const [numGenes, numSandboxes] : {Case{40, 40}, Case{120, 99}, Case{1000, 20}, Case{30000, 1}}) {
+        auto const genome = createGenome(std::vector<int>(numGenes, 2));
+        std::vector<std::vector<int32_t>> groups;
+        for (int32_t gene = 0; gene < numGenes; ++gene) {
+            groups.push_back({gene});
+        }
+
+        auto const previews = _service.createPreviewGenomes(genome, groups, false);
+
+        ASSERT_EQ(numSandboxes, previews.size()) << numGenes << " genes";
+        for (size_t index = 0; index < numSandboxes; ++index) {
+            EXPECT_EQ(static_cast<int32_t>(index), previews[index]._startGene);
+            EXPECT_EQ(numGenes, previews[index]._genome._genes.size());
+        }
+    }
+}
+
 TEST_F(GenomePreviewTests, concatenationsAreLimitedToTheBudget)
 {
     for (auto const numConcatenations : {1000, std::numeric_limits<int32_t>::max()}) {

@@ -1,6 +1,11 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "../DataAccess/RichWorld.h"
+#include "Data/Description/GenomeDescInfoService.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "FacadeTestWorld.h"
 
@@ -121,22 +126,42 @@ TEST_F(FlashbackTests, restoringWhileRunningKeepsRunning)
 }
 
 class PreviewWorldTests : public FacadeTestWorld
-{};
+{
+protected:
+    // The seeds of the genome editor's sandboxes for a genome of genes that build nothing: one sandbox per gene,
+    // each holding its own copy of the whole genome.
+    static ContentDesc createSandboxSeeds(int numGenes)
+    {
+        GenomeDesc genome;
+        genome._genes.resize(numGenes);
+        for (auto& gene : genome._genes) {
+            gene._nodes.resize(2);
+        }
+        auto const groups = GenomeDescInfoService::get().getCreatureGeneGroups(genome);
+        auto const previews = GenomeDescEditService::get().createPreviewGenomes(genome, groups, false);
+        return GenomeDescEditService::get().createPreviewContent(previews, nullptr)._content;
+    }
+
+    static ContentDesc withCellsNotUpdated(ContentDesc content)
+    {
+        for (auto& object : content._objects) {
+            if (object.getObjectType() == ObjectType_Cell) {
+                object.getCellRef()._lastUpdate = 0;
+            }
+        }
+        return content;
+    }
+};
 
 TEST_F(PreviewWorldTests, previewRunsBesideTheWorldWithoutTouchingIt)
 {
     _facade->setSimulationData(createSmallWorld());
     auto const world = sortedById(_facade->getSimulationData());
 
-    auto preview = createRichWorld();
+    auto const preview = createRichWorld();
     _facade->setPreviewData(preview);
     auto readBack = sortedById(_facade->getPreviewData());
-    for (auto& object : preview._objects) {
-        if (object.getObjectType() == ObjectType_Cell) {
-            object.getCellRef()._lastUpdate = 0;
-        }
-    }
-    EXPECT_EQ(sortedById(preview), readBack);
+    EXPECT_EQ(sortedById(withCellsNotUpdated(preview)), readBack);
 
     _facade->calcPreviewTimesteps(3, true);
     _facade->calcSinglePreviewTimestep(false);
@@ -144,6 +169,46 @@ TEST_F(PreviewWorldTests, previewRunsBesideTheWorldWithoutTouchingIt)
     EXPECT_EQ(0, _facade->getCurrentTimestep());
     EXPECT_EQ(world, sortedById(_facade->getSimulationData()));
     EXPECT_NE(readBack, sortedById(_facade->getPreviewData())) << "the preview world moved";
+}
+
+// A read of the whole world gives its transfer block back; the preview read that follows needs one of the preview
+// world's own size (40 sandboxes of 40 genes here). Run apart, since a read past its block may end the process.
+TEST_F(PreviewWorldTests, previewOfManySandboxesOfALargeGenomeReadsBackWholeAfterAWorldRead)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto const readBackAfterWorldRead = [this] {
+        auto const seeds = createSandboxSeeds(40);
+        _facade->setSimulationData(createSmallWorld());
+        _facade->setPreviewData(seeds);
+        _facade->getSimulationData();
+        auto const readBack = sortedById(_facade->getPreviewData());
+        auto const expected = sortedById(withCellsNotUpdated(seeds));
+        std::fprintf(
+            stderr, "genomes: %zu, genes: %zu, same content: %d\n", readBack._genomes.size(), readBack._genomes.at(0)._genes.size(), readBack == expected);
+        std::exit(0);
+    };
+    EXPECT_EXIT(readBackAfterWorldRead(), testing::ExitedWithCode(0), "genomes: 40, genes: 40, same content: 1");
+}
+
+// Three hundred creatures of 800-gene genomes take more heap than the preview world has at first: it grows for them and
+// leaves the world as it was.
+TEST_F(PreviewWorldTests, contentBeyondThePreviewWorldsFirstCapacitiesIsSetAndReadBackWhole)
+{
+    _facade->setSimulationData(createSmallWorld());
+    auto const world = sortedById(_facade->getSimulationData());
+    ContentDesc preview;
+    for (int index = 0; index < 300; ++index) {
+        GenomeDesc genome;
+        genome._genes.resize(800);
+        ObjectDesc cell;
+        cell._pos = {30.0f * static_cast<float>(index + 1), 100.0f};
+        preview.addCreature({cell}, CreatureDesc(), genome);
+    }
+
+    _facade->setPreviewData(preview);
+
+    EXPECT_EQ(sortedById(withCellsNotUpdated(preview)), sortedById(_facade->getPreviewData()));
+    EXPECT_EQ(world, sortedById(_facade->getSimulationData()));
 }
 
 TEST_F(PreviewWorldTests, previewTimestepCounting)

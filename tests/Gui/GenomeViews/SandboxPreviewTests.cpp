@@ -119,6 +119,29 @@ TEST_F(SandboxPreviewTests, theGenomeGrowsInOneSandboxPerCreatureKind)
     EXPECT_EQ(2, preview->getPreviewDescs().size());
 }
 
+// One creature kind per gene, each sandbox with a copy of the whole genome: the preview world holds the first 99
+// sandboxes and reads them back whole in every frame, and says what it leaves out.
+TEST_F(SandboxPreviewTests, aGenomeOfMoreCreatureKindsThanThePreviewHoldsShowsTheFirstAndSaysSo)
+{
+    GenomeDesc genome;
+    genome._genes.resize(120);
+    for (auto& gene : genome._genes) {
+        gene._nodes.resize(2);
+    }
+    auto tab = createTab(genome);
+    auto preview = _PreviewWidget::create(_windowEditData, tab);
+    show(preview);
+    runFrames(3);
+
+    EXPECT_TRUE(drawnText().contains("Only the first 99 of 120 creatures are previewed")) << drawnText().describe();
+    EXPECT_EQ(99, preview->getPreviewDescs().size());
+    auto const world = _facade->getPreviewData();
+    EXPECT_EQ(99, world._genomes.size());
+    for (auto const& sandboxGenome : world._genomes) {
+        EXPECT_EQ(120, sandboxGenome._genes.size());
+    }
+}
+
 TEST_F(SandboxPreviewTests, aGenomeEditedWhilePausedIsRebuiltOnlyWhenThePreviewRunsAgain)
 {
     auto tab = createTab(createGenome(3));

@@ -280,51 +280,6 @@ __global__ void cudaGetInspectedSpawningPointData(InspectedEntityIds ids, Shared
     DataAccessPredicates::getSpawningPointData(data, to, DataAccessPredicates::ParticleInspected{ids});
 }
 
-// Reduced records for an overlay; the caller gives capacities of at least the world's counts.
-__global__ void cudaGetOverlayData(int2 upperLeft, int2 lowerRight, SharedKernelArgument<SimulationData> data, TOs to)
-{
-    auto const& geometry = data.worldGeometry;
-    auto width = static_cast<float>(geometry.width);
-    auto height = static_cast<float>(geometry.height);
-    auto x1 = static_cast<float>(upperLeft.x), x2 = static_cast<float>(lowerRight.x);
-    auto y1 = static_cast<float>(upperLeft.y), y2 = static_cast<float>(lowerRight.y);
-    auto& objects = data.entities.objects;
-    auto partition = calcSystemThreadPartition(objects.getNumEntries());
-    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        objects.prefetchForLaterThread(index, partition.endIndex);
-        auto object = objects.at(index);
-        if (!object) {
-            continue;
-        }
-        auto insideX = CudaMath::isInSpanModulo(x1, x2, object->pos.x, width);
-        auto insideY = CudaMath::isInSpanModulo(y1, y2, object->pos.y, height);
-        if (!insideX || !insideY) {
-            continue;
-        }
-        auto& objectTO = to.objects[kivoAtomicAdd64(to.numObjects, 1)];
-        objectTO.id = object->id;
-        objectTO.pos = {object->pos.x, object->pos.y};
-        objectTO.objectType = object->type;
-        if (object->type == ObjectType_Cell) {
-            objectTO.typeData.cell.cellType = object->typeData.cell.cellType;
-        }
-        objectTO.selected = object->selected;
-    }
-    DataAccessPredicates::InRect rect{upperLeft, lowerRight, geometry};
-    auto& energies = data.entities.energies;
-    auto energyPartition = calcSystemThreadPartition(energies.getNumEntries());
-    for (int index = energyPartition.startIndex; index <= energyPartition.endIndex; index += energyPartition.stride) {
-        auto particle = energies.at(index);
-        if (!particle || !rect(particle->pos)) {
-            continue;
-        }
-        auto& energyTO = to.energies[kivoAtomicAdd64(to.numEnergies, 1)];
-        energyTO.id = particle->id;
-        energyTO.pos = {particle->pos.x, particle->pos.y};
-        energyTO.selected = particle->selected;
-    }
-}
-
 __global__ void cudaClearDataTO(TOs to)
 {
     *to.numObjects = 0;

@@ -201,6 +201,17 @@ public:
     }
 
 private:
+    // The first of count consecutive records; a block without room for them is not written.
+    __device__ __inline__ static uint64_t reserveRecords(uint64_t* numRecords, int count, uint64_t capacity, char const* message)
+    {
+        auto index = kivoAtomicAdd64(numRecords, static_cast<uint64_t>(count));
+        if (index + static_cast<uint64_t>(count) > capacity) {
+            printf("%s", message);
+            __trap();
+        }
+        return index;
+    }
+
     __device__ __inline__ static uint64_t reserveHeap(TOs const& to, uint64_t size, char const* message)
     {
         auto offset = kivoAtomicAdd64(to.heapSize, size);
@@ -226,12 +237,12 @@ private:
     {
         transferFields(ToTO{}, genome, genomeTO);
         genomeTO.deviceGenomeOffset = VALUE_NOT_SET_UINT64;
-        genomeTO.geneArrayIndex = kivoAtomicAdd64(to.numGenes, static_cast<uint64_t>(genome.numGenes));
+        genomeTO.geneArrayIndex = reserveRecords(to.numGenes, genome.numGenes, to.capacities.genes, "Insufficient gene memory for transfer objects.\n");
         for (int g = 0; g < genome.numGenes; ++g) {
             auto& gene = genome.genes[g];
             auto& geneTO = to.genes[genomeTO.geneArrayIndex + g];
             transferFields(ToTO{}, gene, geneTO);
-            geneTO.nodeArrayIndex = kivoAtomicAdd64(to.numNodes, static_cast<uint64_t>(gene.numNodes));
+            geneTO.nodeArrayIndex = reserveRecords(to.numNodes, gene.numNodes, to.capacities.nodes, "Insufficient node memory for transfer objects.\n");
             for (int n = 0; n < gene.numNodes; ++n) {
                 auto& node = gene.nodes[n];
                 auto& nodeTO = to.nodes[geneTO.nodeArrayIndex + n];
