@@ -17,6 +17,7 @@
 #include "Base/LoggingService.h"
 #include "Base/OpenFiles.h"
 #include "Base/StringHelper.h"
+#include "JsonText.h"
 #include "McpAddressSpaceRoom.h"
 #include "McpAnswerDelivery.h"
 #include "McpConnectionPool.h"
@@ -442,7 +443,8 @@ namespace
         reply["jsonrpc"] = "2.0";
         reply["id"] = nullptr;
         reply["error"] = std::move(error);
-        return boost::json::serialize(reply);
+        // The version is echoed from a header, which may hold any bytes.
+        return JsonText::write(reply, JsonText::writeShortestDouble);
     }
 }
 
