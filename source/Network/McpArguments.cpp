@@ -8,6 +8,7 @@
 
 #include "Base/DecimalBounds.h"
 #include "Base/StringHelper.h"
+#include "ExactJsonParser.h"
 #include "JsonText.h"
 
 namespace
@@ -555,6 +556,42 @@ void McpArguments::checkArgumentNames(Arguments const& arguments, boost::json::o
         }
     }
     checkArgumentNames(arguments, allowedNames);
+}
+
+namespace
+{
+    // A text of a number beyond the doubles may be of any length; a message quotes its start.
+    constexpr uint64_t MaxQuotedNumberBytes = 40;
+
+    void checkNumberInRange(boost::json::value const& value, std::string const& path, std::vector<std::string> const& givenTexts)
+    {
+        if (auto const* object = value.if_object()) {
+            for (auto const& member : *object) {
+                checkNumberInRange(member.value(), path + "." + std::string(member.key()), givenTexts);
+            }
+        } else if (auto const* array = value.if_array()) {
+            for (size_t index = 0; index < array->size(); ++index) {
+                checkNumberInRange((*array)[index], path + "[" + std::to_string(index) + "]", givenTexts);
+            }
+        } else if (value.is_double() && !std::isfinite(value.get_double())) {
+            // Built in steps: one expression of temporaries makes GCC 12 report a false -Wrestrict overlap.
+            auto const textIndex = ExactJsonParser::findOutOfRangeText(value.get_double());
+            std::string message = quoted(std::string_view(path));
+            message += " is ";
+            message += textIndex && *textIndex < givenTexts.size() ? StringHelper::truncate(givenTexts[*textIndex], MaxQuotedNumberBytes, 1) : "a number";
+            message += ", beyond the largest number that kivo takes (";
+            message += JsonText::writeShortestDouble(std::numeric_limits<double>::max());
+            message += ") in size.";
+            fail(message);
+        }
+    }
+}
+
+void McpArguments::checkNumbersInRange(Arguments const& arguments, std::vector<std::string> const& givenTexts)
+{
+    for (auto const& member : arguments) {
+        checkNumberInRange(member.value(), std::string(member.key()), givenTexts);
+    }
 }
 
 std::string McpArguments::toCompactJson(boost::json::value const& value)

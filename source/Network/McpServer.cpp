@@ -602,7 +602,8 @@ bool McpServer::start(int port)
             .delivery = servedConnection->delivery,
             .connection = servedConnection->id,
             .requestCharge = charge,
-            .withoutThread = servedWithoutThread};
+            .withoutThread = servedWithoutThread,
+            .outOfRangeNumbers = nullptr};
         if (request.has_header(ProtocolVersionHeader)) {
             context.protocolVersion = request.get_header_value(ProtocolVersionHeader);
             if (!McpProtocol::isSupported(context.protocolVersion)) {
@@ -715,7 +716,9 @@ void McpServer::handleHttpPost(std::string body, RequestContext context, bool ac
 {
     std::optional<boost::json::value> parsed;
     try {
-        parsed = parseMessage(body, context.requestCharge);
+        std::vector<std::string> outOfRangeNumbers;
+        parsed = parseMessage(body, context.requestCharge, outOfRangeNumbers);
+        context.outOfRangeNumbers = std::make_shared<std::vector<std::string> const>(std::move(outOfRangeNumbers));
     } catch (std::bad_alloc const&) {
         if (!context.requestCharge) {
             throw;

@@ -346,6 +346,29 @@ TEST_F(McpServerTests, answersAreUtf8WhateverTheTextsHeld)
     EXPECT_NE(std::string::npos, result->body.find("Unsupported protocol version '2025-" + replacement + replacement + "'")) << result->body;
 }
 
+// A number beyond the doubles would reach a tool as an infinity, taken as the largest value of its field and
+// listed as null; the call is refused naming the argument and the number as the client wrote it.
+TEST_F(McpServerTests, argumentsBeyondTheDoublesAreRefusedAsGiven)
+{
+    auto const refusal = [](std::string const& id, std::string const& text) {
+        return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{"content":[{"type":"text","text":")" + text + R"("}],"isError":true}})";
+    };
+    auto const beyond = std::string(", beyond the largest number that kivo takes (1.7976931348623157e+308) in size.");
+    EXPECT_EQ(
+        refusal("1", "'weights[1]' is 1e400" + beyond),
+        reply(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":{"a":1.5,"weights":[0.5,1e400]}}})"));
+    EXPECT_EQ(
+        refusal("2", "'genome.nodes[0].weights[0]' is -1e400" + beyond),
+        reply(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"echo","arguments":{"genome":{"nodes":[{"weights":[-1e400]}]}}}})"));
+    EXPECT_EQ(
+        "[" + refusal("3", "'a' is 2E+308" + beyond) + "," + refusal("4", "'b' is -3e999" + beyond) + "]",
+        reply(R"([{"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"echo","arguments":{"a":2E+308}}},)"
+              R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"b":-3e999}}}])"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":5,"result":{"content":[{"type":"text","text":"{\"a\":0,\"b\":1.7976931348623157e+308}"}],"isError":false}})",
+        reply(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"echo","arguments":{"a":1e-400,"b":1.7976931348623157e308}}})"));
+}
+
 TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)
 {
     struct Case
