@@ -300,8 +300,11 @@ namespace cereal
             if constexpr (IsSaving) {
                 addDataEntry(key, [this, &value] { writeBlob(_archive, [&](PortableBinaryOutputArchive& nested) { writeDataContent(nested, value); }); });
             } else {
-                addDataEntry(
-                    key, [this, key, &value] { readBlob(_archive, key, [&](PortableBinaryInputArchive& nested) { readDataContent(nested, value); }); });
+                // The key is taken from the scope rather than captured, so that the entry's function keeps to the
+                // small size that std::function holds without a heap block.
+                addDataEntry(key, [this, &value] {
+                    readBlob(_archive, _dataKeyInReading, [&](PortableBinaryInputArchive& nested) { readDataContent(nested, value); });
+                });
             }
         }
 
@@ -544,6 +547,7 @@ namespace cereal
                     ++cursor;
                 }
                 if (cursor < _entries.size() && _entries[cursor].key.id == storedKey) {
+                    _dataKeyInReading = _entries[cursor].key;
                     _entries[cursor].run();
                     _entries[cursor].read = true;
                 } else {
@@ -602,6 +606,7 @@ namespace cereal
         std::vector<PlainField> _plainFields;        // loading
         std::vector<RequiredField> _requiredFields;  // loading
         std::vector<DataEntry> _entries;
+        SerializationKey _dataKeyInReading{0, nullptr};  // loading: the data entry being read, for messages
     };
 }
 
