@@ -1,22 +1,27 @@
 #include "JsonTreeReader.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <boost/property_tree/json_parser.hpp>
 
 #include "RegularFile.h"
+#include "Utf8Text.h"
 
 namespace
 {
     constexpr std::string_view Whitespace = " \t\r\n";
 
-    // The parser's texts of the grammar ("expected value") say what to mend; its texts of the encoding ("invalid
-    // code sequence", "stray low surrogate") are its own terms, told here as what the text holds.
+    // The parser's texts of the grammar ("expected value") say what to mend; its texts of the bytes of strings
+    // ("invalid code sequence", "stray low surrogate") are its own terms, told here as what the text holds. Its check
+    // of the bytes lets overlong forms and encoded surrogates pass, so strings are checked before it runs
+    // (checkStructure), and what it refuses then in a string is a control character.
     std::string describeParserMessage(std::string const& message)
     {
         if (message == "invalid code sequence") {
-            return "it holds bytes that are no UTF-8 text";
+            return "it holds a control character (a tab, a line break or another below U+0020) inside a string";
         }
         if (message.find("surrogate") != std::string::npos) {
             return "it holds a \\u escape that names no character";
@@ -37,34 +42,100 @@ namespace
         return result;
     }
 
-    // Inside a string: steps over the character at i (and the one it escapes), notes where the string ends and
-    // returns true; outside of strings false. Every scan of the text goes through here, so all agree on strings.
-    bool stepThroughString(std::string_view text, size_t& i, bool& insideString)
+    // The closing quote of the string whose opening quote is at `start`, or the end of the text. Every scan of the
+    // text steps over strings here, so that all agree on where they end.
+    size_t findStringEnd(std::string_view text, size_t start)
     {
-        if (!insideString) {
-            return false;
+        for (auto i = start + 1; i < text.size(); ++i) {
+            if (text[i] == '\\') {
+                ++i;
+            } else if (text[i] == '"') {
+                return i;
+            }
         }
-        if (text[i] == '\\') {
-            ++i;
-        } else if (text[i] == '"') {
-            insideString = false;
-        }
-        return true;
+        return text.size();
     }
+
+    size_t countLine(std::string_view text, size_t offset)
+    {
+        return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    }
+
+    // Where a scan of the text stands: the key or index in each open container, so that a refusal names the value.
+    // Keys are views into the text; those before the place have been checked already.
+    class JsonPlace
+    {
+    public:
+        int getDepth() const { return static_cast<int>(_containers.size()); }
+
+        void open(bool isObject) { _containers.push_back(Container{.isObject = isObject, .expectsKey = isObject, .index = 0, .key = {}}); }
+        void close()
+        {
+            if (!_containers.empty()) {
+                _containers.pop_back();
+            }
+        }
+        void nextMember()
+        {
+            if (_containers.empty()) {
+                return;
+            }
+            auto& container = _containers.back();
+            container.expectsKey = container.isObject;
+            ++container.index;
+        }
+        void startValue()
+        {
+            if (!_containers.empty()) {
+                _containers.back().expectsKey = false;
+            }
+        }
+        void noteString(std::string_view content)
+        {
+            if (!_containers.empty() && _containers.back().expectsKey) {
+                _containers.back().key = content;
+            }
+        }
+
+        // "in the value of 'General.Project name'", "in the value of '[2].name'", "in a key of 'General'", "in a key".
+        std::string describeString() const
+        {
+            auto const isKey = !_containers.empty() && _containers.back().expectsKey;
+            std::string path;
+            for (size_t level = 0; level < _containers.size(); ++level) {
+                auto const& container = _containers[level];
+                if (!container.isObject) {
+                    path += "[" + std::to_string(container.index) + "]";
+                } else if (!isKey || level + 1 < _containers.size()) {
+                    path += (path.empty() ? "" : ".") + std::string(container.key);
+                }
+            }
+            if (isKey) {
+                return path.empty() ? "in a key" : "in a key of '" + path + "'";
+            }
+            return path.empty() ? "in a text" : "in the value of '" + path + "'";
+        }
+
+    private:
+        struct Container
+        {
+            bool isObject = false;
+            bool expectsKey = false;
+            size_t index = 0;
+            std::string_view key;
+        };
+        std::vector<Container> _containers;
+    };
 
     // The end of the value that starts at `start`: the comma or bracket that follows it outside of strings and
     // containers, or the end of the text.
     size_t findValueEnd(std::string_view text, size_t start)
     {
         int depth = 0;
-        bool insideString = false;
         for (auto i = start; i < text.size(); ++i) {
-            if (stepThroughString(text, i, insideString)) {
-                continue;
-            }
             auto const character = text[i];
             if (character == '"') {
-                insideString = true;
+                i = findStringEnd(text, i);
             } else if (character == '[' || character == '{') {
                 ++depth;
             } else if ((character == ']' || character == '}') && depth > 0) {
@@ -121,28 +192,39 @@ void JsonTreeReader::checkStructure(std::string_view text, JsonTextBudget const&
             "The JSON text has " + RegularFile::describeSize(text.size()) + ", more than the limit of " + RegularFile::describeSize(budget.maxBytes) + " for "
             + budget.subject + ".");
     }
-    int depth = 0;
     // Every value but the first is preceded by a comma or opens a container: counting both bounds the
     // values from above without parsing.
     uint64_t values = 1;
-    bool insideString = false;
+    JsonPlace place;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (stepThroughString(text, i, insideString)) {
-            continue;
-        }
         auto const character = text[i];
         if (character == '"') {
-            insideString = true;
+            auto const end = findStringEnd(text, i);
+            auto const content = text.substr(i + 1, end - i - 1);
+            if (!budget.stringsMayHoldAnyBytes) {
+                if (auto const invalid = Utf8Text::findInvalidByte(content)) {
+                    auto const offset = i + 1 + *invalid;
+                    throw std::runtime_error(
+                        "The text is no valid JSON: it holds bytes that are no UTF-8 text " + place.describeString() + " ("
+                        + Utf8Text::describeInvalidBytes(text, offset) + ", line " + std::to_string(countLine(text, offset)) + ").");
+                }
+            }
+            place.noteString(content);
+            i = end;
         } else if (character == '[' || character == '{') {
             ++values;
-            if (++depth > MaxNestingDepth) {
+            if (place.getDepth() == MaxNestingDepth) {
                 throw std::runtime_error(
                     "The JSON text nests objects and arrays deeper than " + std::to_string(MaxNestingDepth) + " levels (at byte " + std::to_string(i) + ").");
             }
+            place.open(character == '{');
         } else if (character == ']' || character == '}') {
-            --depth;
+            place.close();
         } else if (character == ',') {
             ++values;
+            place.nextMember();
+        } else if (character == ':') {
+            place.startValue();
         }
         if (values > budget.maxValues) {
             throw std::runtime_error(

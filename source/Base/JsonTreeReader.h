@@ -15,6 +15,8 @@ struct JsonTextBudget
     std::string subject;  // "a parameters text", named in the refusal
     uint64_t maxBytes = 0;
     uint64_t maxValues = 0;
+    // Strings hold UTF-8 text unless the kind keeps bytes that need not be text (file paths).
+    bool stringsMayHoldAnyBytes = false;
 };
 
 // Reads JSON text from outside (files, server replies) into a property tree. The tree's reader recurses
@@ -35,7 +37,7 @@ public:
     using ElementReader = std::function<void(boost::property_tree::ptree const& element)>;
     static void readArray(std::string_view text, JsonTextBudget const& budget, ElementReader const& readElement);
 
-    // Throws when the text breaks the budget or objects and arrays nest deeper than MaxNestingDepth;
-    // brackets and commas inside strings do not count.
+    // Throws when the text breaks the budget, objects and arrays nest deeper than MaxNestingDepth, or a string
+    // holds bytes that are no UTF-8 text (Utf8Text), naming the value; brackets and commas inside strings do not count.
     static void checkStructure(std::string_view text, JsonTextBudget const& budget);
 };

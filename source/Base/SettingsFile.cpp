@@ -24,8 +24,10 @@
 
 namespace
 {
-    // The store holds a few hundred keys and the Dear ImGui layout, together some tens of kilobytes.
-    JsonTextBudget const SettingsBudget{.subject = "the settings file", .maxBytes = 16 * 1024 * 1024, .maxValues = 500'000};
+    // The store holds a few hundred keys and the Dear ImGui layout, together some tens of kilobytes. It keeps file
+    // paths, which are bytes that need not be UTF-8: refusing them would move the whole store aside. Where such a
+    // text is shown, the drawing of Dear ImGui and the writer of MCP answers replace what is no UTF-8.
+    JsonTextBudget const SettingsBudget{.subject = "the settings file", .maxBytes = 16 * 1024 * 1024, .maxValues = 500'000, .stringsMayHoldAnyBytes = true};
 
     // Guards the file and the cache: writes read, change and replace the whole file, and without this lock
     // two threads setting different keys at once could lose one of the values.
@@ -59,7 +61,6 @@ namespace
     {
         auto const text = RegularFile::read(path, SettingsBudget.maxBytes, SettingsBudget.subject);
         JsonTreeReader::checkStructure(text, SettingsBudget);
-        // A stored text that is not valid UTF-8 must not make the whole store unreadable.
         boost::json::parse_options options;
         options.allow_invalid_utf8 = true;
         options.max_depth = JsonTreeReader::MaxNestingDepth;

@@ -5,8 +5,23 @@
 
 #include <boost/json/serialize.hpp>
 
+#include "Base/Utf8Text.h"
+
 namespace
 {
+    // Texts may come from files and servers that held other bytes; an answer that is no UTF-8 cannot be read by a
+    // strict client at all, so what is no UTF-8 is written as U+FFFD.
+    void appendString(std::string& output, boost::json::string_view text)
+    {
+        if (!Utf8Text::findInvalidByte(text)) {
+            output += boost::json::serialize(text);
+            return;
+        }
+        std::string valid;
+        Utf8Text::appendReplacingInvalid(valid, text);
+        output += boost::json::serialize(boost::json::string_view(valid));
+    }
+
     void append(std::string& output, boost::json::value const& value, JsonText::DoubleWriter writeDouble)
     {
         if (auto const* object = value.if_object()) {
@@ -17,7 +32,7 @@ namespace
                     output += ',';
                 }
                 first = false;
-                output += boost::json::serialize(member.key());
+                appendString(output, member.key());
                 output += ':';
                 append(output, member.value(), writeDouble);
             }
@@ -33,6 +48,8 @@ namespace
                 append(output, element, writeDouble);
             }
             output += ']';
+        } else if (auto const* text = value.if_string()) {
+            appendString(output, *text);
         } else if (value.is_double()) {
             output += writeDouble(value.get_double());
         } else {

@@ -5,7 +5,8 @@
 #include <boost/json/value.hpp>
 
 // Compact JSON text, without spaces or line breaks, whose doubles are written by the caller's rule. The JSON
-// library writes 1.5 as "1.5E0": it reads back, but it is not what a client wrote, nor what a person reads.
+// library writes 1.5 as "1.5E0": it reads back, but it is not what a client wrote, nor what a person reads. The text
+// is always UTF-8: bytes of strings that are no UTF-8 are written as U+FFFD.
 namespace JsonText
 {
     using DoubleWriter = std::string (*)(double value);

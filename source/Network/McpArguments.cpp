@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "Base/DecimalBounds.h"
 #include "Base/StringHelper.h"
+#include "ExactJsonParser.h"
 #include "JsonText.h"
 
 namespace
@@ -555,6 +557,67 @@ void McpArguments::checkArgumentNames(Arguments const& arguments, boost::json::o
         }
     }
     checkArgumentNames(arguments, allowedNames);
+}
+
+namespace
+{
+    // A text of a number beyond the doubles may be of any length; a message quotes its start.
+    constexpr uint64_t MaxQuotedNumberBytes = 40;
+
+    struct NumberBeyondTheDoubles
+    {
+        std::string path;  // below the value searched: "[3].weights[0]"
+        double marker;
+    };
+
+    // The first number beyond the doubles in the value, in the order of its members; the path is built only on the way
+    // back from one, so that a long array of points costs no text per element. Built in steps: one expression of
+    // temporaries makes GCC 12 report a false -Wrestrict overlap.
+    std::optional<NumberBeyondTheDoubles> findNumberBeyondTheDoubles(boost::json::value const& value)
+    {
+        if (auto const* object = value.if_object()) {
+            for (auto const& member : *object) {
+                if (auto found = findNumberBeyondTheDoubles(member.value())) {
+                    found->path.insert(0, std::string(member.key()));
+                    found->path.insert(0, 1, '.');
+                    return found;
+                }
+            }
+        } else if (auto const* array = value.if_array()) {
+            for (size_t index = 0; index < array->size(); ++index) {
+                if (auto found = findNumberBeyondTheDoubles((*array)[index])) {
+                    std::string element = "[";
+                    element += std::to_string(index);
+                    element += ']';
+                    found->path.insert(0, element);
+                    return found;
+                }
+            }
+        } else if (value.is_double() && !std::isfinite(value.get_double())) {
+            return NumberBeyondTheDoubles{.path = {}, .marker = value.get_double()};
+        }
+        return std::nullopt;
+    }
+}
+
+void McpArguments::checkNumbersInRange(Arguments const& arguments, std::vector<std::string> const& givenTexts)
+{
+    for (auto const& member : arguments) {
+        auto const found = findNumberBeyondTheDoubles(member.value());
+        if (!found) {
+            continue;
+        }
+        auto const textIndex = ExactJsonParser::findOutOfRangeText(found->marker);
+        std::string path(member.key());
+        path += found->path;
+        std::string message = quoted(std::string_view(path));
+        message += " is ";
+        message += textIndex && *textIndex < givenTexts.size() ? StringHelper::truncate(givenTexts[*textIndex], MaxQuotedNumberBytes, 1) : "a number";
+        message += ", beyond the largest number that kivo takes (";
+        message += JsonText::writeShortestDouble(std::numeric_limits<double>::max());
+        message += ") in size.";
+        fail(message);
+    }
 }
 
 std::string McpArguments::toCompactJson(boost::json::value const& value)

@@ -70,6 +70,10 @@ public:
     // The same for the properties of a schema that allows no others; a schema open to others accepts any name.
     static void checkArgumentNames(Arguments const& arguments, boost::json::object const& schema);
 
+    // Fails at the first number, in the object's order, that lies beyond the doubles (1e400; ExactJsonParser),
+    // naming the argument and the number as the client wrote it, where givenTexts holds it.
+    static void checkNumbersInRange(Arguments const& arguments, std::vector<std::string> const& givenTexts);
+
     // No spaces or line breaks; doubles that came from floats are written with the float's shortest digits.
     static std::string toCompactJson(boost::json::value const& value);
 

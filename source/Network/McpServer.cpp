@@ -17,6 +17,7 @@
 #include "Base/LoggingService.h"
 #include "Base/OpenFiles.h"
 #include "Base/StringHelper.h"
+#include "JsonText.h"
 #include "McpAddressSpaceRoom.h"
 #include "McpAnswerDelivery.h"
 #include "McpConnectionPool.h"
@@ -442,7 +443,8 @@ namespace
         reply["jsonrpc"] = "2.0";
         reply["id"] = nullptr;
         reply["error"] = std::move(error);
-        return boost::json::serialize(reply);
+        // The version is echoed from a header, which may hold any bytes.
+        return JsonText::write(reply, JsonText::writeShortestDouble);
     }
 }
 
@@ -600,7 +602,8 @@ bool McpServer::start(int port)
             .delivery = servedConnection->delivery,
             .connection = servedConnection->id,
             .requestCharge = charge,
-            .withoutThread = servedWithoutThread};
+            .withoutThread = servedWithoutThread,
+            .outOfRangeNumbers = nullptr};
         if (request.has_header(ProtocolVersionHeader)) {
             context.protocolVersion = request.get_header_value(ProtocolVersionHeader);
             if (!McpProtocol::isSupported(context.protocolVersion)) {
@@ -713,7 +716,9 @@ void McpServer::handleHttpPost(std::string body, RequestContext context, bool ac
 {
     std::optional<boost::json::value> parsed;
     try {
-        parsed = parseMessage(body, context.requestCharge);
+        std::vector<std::string> outOfRangeNumbers;
+        parsed = parseMessage(body, context.requestCharge, outOfRangeNumbers);
+        context.outOfRangeNumbers = std::make_shared<std::vector<std::string> const>(std::move(outOfRangeNumbers));
     } catch (std::bad_alloc const&) {
         if (!context.requestCharge) {
             throw;

@@ -129,6 +129,9 @@ private:
         std::shared_ptr<McpRequestCharge> requestCharge;
         // Served where no thread of its own could be had: a tool call that would wait for the main loop is refused.
         bool withoutThread = false;
+        // The texts of the request's numbers beyond the doubles (ExactJsonParser), for the refusal of a tool call
+        // that gives one.
+        std::shared_ptr<std::vector<std::string> const> outOfRangeNumbers;
     };
     struct PostReply
     {
@@ -161,7 +164,9 @@ private:
     McpAnswerText dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
 
     // With a charge, the parsing and the parsed form are counted on it: std::bad_alloc where they do not fit.
-    static std::optional<boost::json::value> parseMessage(std::string const& body, std::shared_ptr<McpRequestCharge> const& charge = nullptr);
+    // The texts of its numbers beyond the doubles go into outOfRangeNumbers.
+    static std::optional<boost::json::value>
+    parseMessage(std::string const& body, std::shared_ptr<McpRequestCharge> const& charge, std::vector<std::string>& outOfRangeNumbers);
     static bool asksForProgress(boost::json::value const& message);
     static std::string serializeReply(boost::json::value reply);
     static McpAnswerText createResultReply(boost::json::value const& id, McpAnswerText result);
@@ -173,7 +178,11 @@ private:
     boost::json::object initialize(boost::json::object const& params) const;
     boost::json::object listTools() const;
     boost::json::object callTool(boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
-    static McpToolResult invokeTool(McpTool const& tool, boost::json::object const& arguments, std::shared_ptr<McpCallCancellation> const& cancellation);
+    static McpToolResult invokeTool(
+        McpTool const& tool,
+        boost::json::object const& arguments,
+        std::shared_ptr<McpCallCancellation> const& cancellation,
+        std::vector<std::string> const& outOfRangeNumbers);
     static boost::json::object createCallResult(McpToolResult const& toolResult);
 
     std::string _name;

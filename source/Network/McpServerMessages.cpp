@@ -33,6 +33,7 @@ namespace
     int constexpr ServerBusy = -32003;
     auto constexpr ClientLeftMessage = "The call was not run: its client had left.";
     boost::json::object const NoMembers;
+    std::vector<std::string> const NoNumberTexts;
 
     // Thrown inside the dispatcher to end a request with a JSON-RPC error; deliberately not a std::exception,
     // so that the catch of tool failures never takes it.
@@ -73,7 +74,8 @@ namespace
     }
 }
 
-std::optional<boost::json::value> McpServer::parseMessage(std::string const& body, std::shared_ptr<McpRequestCharge> const& charge)
+std::optional<boost::json::value>
+McpServer::parseMessage(std::string const& body, std::shared_ptr<McpRequestCharge> const& charge, std::vector<std::string>& outOfRangeNumbers)
 {
     boost::json::parse_options options;
     options.max_depth = MaxJsonDepth;
@@ -89,6 +91,7 @@ std::optional<boost::json::value> McpServer::parseMessage(std::string const& bod
     if (charge) {
         charge->countBeyondTheBound();
     }
+    outOfRangeNumbers = parser.takeOutOfRangeNumbers();
     return parser.release();
 }
 
@@ -143,15 +146,19 @@ std::string McpServer::createErrorAnswer(std::string const& status, std::string 
 
 std::optional<std::string> McpServer::handleMessage(std::string const& message) const
 {
+    std::vector<std::string> outOfRangeNumbers;
+    auto const parsed = parseMessage(message, nullptr, outOfRangeNumbers);
     auto body = handlePost(
-                    parseMessage(message),
+                    parsed,
                     RequestContext{
                         .protocolVersion = McpProtocol::VersionWithoutHeader,
                         .sessionId = {},
                         .sendNotification = {},
                         .delivery = nullptr,
                         .connection = 0,
-                        .requestCharge = nullptr})
+                        .requestCharge = nullptr,
+                        .withoutThread = false,
+                        .outOfRangeNumbers = std::make_shared<std::vector<std::string> const>(std::move(outOfRangeNumbers))})
                     .body;
     if (!body) {
         return std::nullopt;
@@ -380,8 +387,9 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
     }
     auto const& arguments = *argumentsPointer;
 
+    auto const& outOfRangeNumbers = context.outOfRangeNumbers ? *context.outOfRangeNumbers : NoNumberTexts;
     if (toolIter->answeredAtOnce) {
-        return createCallResult(invokeTool(*toolIter, arguments, nullptr));
+        return createCallResult(invokeTool(*toolIter, arguments, nullptr, outOfRangeNumbers));
     }
     if (context.withoutThread) {
         // With no call under way here, the rest of the program holds what the system gives it; waiting for calls to
@@ -414,7 +422,7 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
             send(notification);
         });
     }
-    return createCallResult(invokeTool(*toolIter, arguments, registration.getToken()));
+    return createCallResult(invokeTool(*toolIter, arguments, registration.getToken(), outOfRangeNumbers));
 }
 
 boost::json::object McpServer::createCallResult(McpToolResult const& toolResult)
@@ -437,11 +445,16 @@ boost::json::object McpServer::createCallResult(McpToolResult const& toolResult)
     return result;
 }
 
-McpToolResult McpServer::invokeTool(McpTool const& tool, boost::json::object const& arguments, std::shared_ptr<McpCallCancellation> const& cancellation)
+McpToolResult McpServer::invokeTool(
+    McpTool const& tool,
+    boost::json::object const& arguments,
+    std::shared_ptr<McpCallCancellation> const& cancellation,
+    std::vector<std::string> const& outOfRangeNumbers)
 {
     McpCallCancellation::Scope cancellationScope(cancellation);
     try {
         McpArguments::checkArgumentNames(arguments, tool.inputSchema);
+        McpArguments::checkNumbersInRange(arguments, outOfRangeNumbers);
         if (tool.handler) {
             return tool.handler(arguments);
         }

@@ -105,8 +105,12 @@ TEST(JsonTreeReaderTests, faultsOfTheEncodingAreToldAsWhatTheTextHolds)
         std::string error;
     };
     std::vector<Case> const cases = {
-        {"{\"a\":\n \"caf\xe9\"}", "The text is no valid JSON: it holds bytes that are no UTF-8 text in line 2."},
-        {"{\"\xff\": 1}", "The text is no valid JSON: it holds bytes that are no UTF-8 text in line 1."},
+        {"{\"a\":\n \"caf\xe9\"}", "The text is no valid JSON: it holds bytes that are no UTF-8 text in the value of 'a' (E9 at byte 11, line 2)."},
+        {"{\"\xff\": 1}", "The text is no valid JSON: it holds bytes that are no UTF-8 text in a key (FF at byte 2, line 1)."},
+        {"[{\"id\": 1}, {\"name\": \"\xC0\xAF\"}]",
+         "The text is no valid JSON: it holds bytes that are no UTF-8 text in the value of '[1].name' (C0 AF at byte 22, line 1)."},
+        {std::string("{\"a\": \"x\0y\"}", 12),
+         "The text is no valid JSON: it holds a control character (a tab, a line break or another below U+0020) inside a string in line 1."},
         {R"({"a": "\udc00"})", "The text is no valid JSON: it holds a \\u escape that names no character in line 1."},
         {R"({"a": "\ud800x"})", "The text is no valid JSON: it holds a \\u escape that names no character in line 1."},
         {R"({"a": "\ud800\u0041"})", "The text is no valid JSON: it holds a \\u escape that names no character in line 1."},
@@ -117,6 +121,49 @@ TEST(JsonTreeReaderTests, faultsOfTheEncodingAreToldAsWhatTheTextHolds)
             ADD_FAILURE() << text << ": accepted";
         } catch (std::runtime_error const& exception) {
             EXPECT_EQ(error, exception.what()) << text;
+        }
+    }
+}
+
+// The parser's own check of the bytes lets overlong forms, encoded surrogates and code points above U+10FFFF pass.
+TEST(JsonTreeReaderTests, stringsMustBeUtf8Text)
+{
+    struct Case
+    {
+        char const* name;
+        std::string bytes;
+        char const* described;  // empty: the text passes
+    };
+    std::vector<Case> const cases = {
+        {"overlong slash", "\xC0\xAF", "C0 AF"},
+        {"overlong slash in three bytes", "\xE0\x80\xAF", "E0 80 AF"},
+        {"encoded surrogate", "\xED\xA0\x80", "ED A0 80"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "F4 90 80 80"},
+        {"lead byte beyond F4", "\xF5\x80\x80\x80", "F5 80 80 80"},
+        {"lead byte without its continuation", "\xC3(", "C3"},
+        {"FF FE", "\xFF\xFE", "FF"},
+        {"cut short at the end of the string", "ab\xE2\x82", "E2 82"},
+        {"byte-order mark", "\xEF\xBB\xBF", ""},
+        {"valid multi-byte text",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+         ""},
+    };
+    auto const prefix = std::string("{\"list\": [1, {\"name\": \"");
+    for (auto const& [name, bytes, described] : cases) {
+        auto const text = prefix + bytes + "\"}]}";
+        if (std::string(described).empty()) {
+            EXPECT_EQ(bytes, JsonTreeReader::read(text, Budget).get_child("list").back().second.get<std::string>("name")) << name;
+            continue;
+        }
+        auto const offset = prefix.size() + (bytes.starts_with("ab") ? 2 : 0);
+        auto const expected = std::string("The text is no valid JSON: it holds bytes that are no UTF-8 text in the value of 'list[1].name' (") + described
+            + " at byte " + std::to_string(offset) + ", line 1).";
+        try {
+            JsonTreeReader::read(text, Budget);
+            ADD_FAILURE() << name << ": accepted";
+        } catch (std::runtime_error const& exception) {
+            EXPECT_EQ(expected, exception.what()) << name;
         }
     }
 }

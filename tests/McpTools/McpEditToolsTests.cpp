@@ -82,8 +82,8 @@ TEST_F(McpEditToolsTests, selectingAtAPointBeyondTheWorldSelectsWhatLiesAtItsPla
     EXPECT_EQ(selectionCounts(2, 0, 0), callText("select_at", {{"x", -151.6}, {"y", 40}, {"toggle", true}}));
     EXPECT_EQ(selectionCounts(2, 0, 0), callText("select_at", {{"x", 1e30}, {"y", 1e30}, {"toggle", true}})) << "nothing lies at (40, 0) to toggle";
 
-    // Beyond the float range a number would turn into an infinity, as the server reads 1e999: refused as every
-    // tool refuses it.
+    // Beyond the float range a number would turn into an infinity; beyond the doubles (1e999) the server refuses it
+    // before any tool reads it.
     expectRefusedWithoutChange({
         {"select_at", R"({"x":50,"y":-4e38})", "'y' must be between -3.4028235e+38 and 3.4028235e+38, but is -4e+38."},
     });
@@ -92,7 +92,7 @@ TEST_F(McpEditToolsTests, selectingAtAPointBeyondTheWorldSelectsWhatLiesAtItsPla
         post(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"select_at","arguments":{"x":1e999,"y":40}}})"));
     EXPECT_TRUE(reply.at("result").at("isError").as_bool());
     EXPECT_EQ(
-        "'x' must be between -3.4028235e+38 and 3.4028235e+38, but is beyond the range of a double.",
+        "'x' is 1e999, beyond the largest number that kivo takes (1.7976931348623157e+308) in size.",
         reply.at("result").at("content").at(0).at("text").as_string())
         << reply;
     EXPECT_EQ(selectionBefore, selection().numObjects);

@@ -99,6 +99,45 @@ TEST(ReplyParserTest, entryWithMissingOrUnconvertibleValuesFailsTheWholeListInWo
     }
 }
 
+// The JSON reader of the property tree lets these pass; a list taken with them would answer agents bytes that are
+// no UTF-8 text.
+TEST(ReplyParserTest, namesThatAreNoUtf8TextFailTheWholeListNamingTheEntryAndTheField)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::string described;
+    };
+    for (auto const& [bytes, described] : std::vector<Case>{
+             {"\xC0\xAF", "C0 AF"},
+             {"\xE0\x80\xAF", "E0 80 AF"},
+             {"\xED\xA0\x80", "ED A0 80"},
+             {"\xF4\x90\x80\x80", "F4 90 80 80"},
+             {"\xC3(", "C3"},
+             {"\xFF\xFE", "FF"},
+         }) {
+        auto const entry = replaced(resourceEntry("[]"), R"("simulationName": "x")", "\"simulationName\": \"x" + bytes + "\"");
+        try {
+            ReplyParserService::get().parseResourceList("[" + resourceEntry("[]") + "," + entry + "]", Budget);
+            ADD_FAILURE() << "no error for " << described;
+        } catch (std::runtime_error const& failure) {
+            EXPECT_NE(
+                std::string::npos,
+                std::string(failure.what()).find("it holds bytes that are no UTF-8 text in the value of '[1].simulationName' (" + described + " at byte "))
+                << failure.what();
+        }
+    }
+    auto const valid = replaced(
+        resourceEntry("[]"),
+        R"("simulationName": "x")",
+        "\"simulationName\": \"Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9F\x98\x80\"");
+    EXPECT_EQ(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9F\x98\x80",
+        ReplyParserService::get().parseResourceList("[" + valid + "]", Budget).at(0)->resourceName);
+}
+
 TEST(ReplyParserTest, userListKeepsTheWholeTimestampAndReadsBooleans)
 {
     auto users = ReplyParserService::get().parseUserList(readJson(R"([

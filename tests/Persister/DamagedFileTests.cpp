@@ -1113,7 +1113,7 @@ TEST(DamagedSimulationFileTests, aListIsChargedWithWhatItsRecordsHoldOnTheHeap)
         std::istringstream stream(bytes, std::ios::binary);
         cereal::PortableBinaryInputArchive archive(stream);
         auto const heapBefore = getHeapInUse();
-        cereal::readBlob(archive, [&](auto& nested) { cereal::readDataContent(nested, loaded); });
+        cereal::readBlob(archive, SerializationKeys::Content::Objects, [&](auto& nested) { cereal::readDataContent(nested, loaded); });
         held = getHeapInUse() - heapBefore;
         // The copy of the blob is charged while it lives and freed after.
         charged = cereal::getChargedLoadMemory() - dataBytes;
@@ -1146,7 +1146,7 @@ TEST(DamagedSimulationFileTests, descriptionsThatTakeMoreThanTheMachineHasFreeAr
         std::istringstream stream(bytes, std::ios::binary);
         cereal::PortableBinaryInputArchive archive(stream);
         try {
-            cereal::readBlob(archive, [&](auto& nested) { cereal::readDataContent(nested, result.loaded); });
+            cereal::readBlob(archive, SerializationKeys::Content::Objects, [&](auto& nested) { cereal::readDataContent(nested, result.loaded); });
             if (cereal::scopeReadFailed) {
                 cereal::throwScopeReadFailure("The file could not be read. ");
             }
@@ -1234,7 +1234,7 @@ TEST(DamagedSimulationFileTests, aRefusedRecordEndsItsList)
     std::istringstream stream(bytes, std::ios::binary);
     cereal::PortableBinaryInputArchive archive(stream);
     std::vector<ObjectDesc> loaded;
-    cereal::readBlob(archive, [&](auto& nested) { cereal::readDataContent(nested, loaded); });
+    cereal::readBlob(archive, SerializationKeys::Content::Objects, [&](auto& nested) { cereal::readDataContent(nested, loaded); });
     EXPECT_TRUE(cereal::scopeReadFailed);
     EXPECT_EQ(2u, loaded.size());
     cereal::clearScopeReadFailure();
@@ -1254,6 +1254,113 @@ TEST(DamagedSimulationFileTests, theGoodRecordTheCasesStartFromLoads)
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, simulationWithContentList(1, listCounting(2, twoEnergyParticles()))))
         << SerializerService::getLastErrorMessage();
     EXPECT_EQ(2u, loaded._content._energies.size());
+}
+
+// Names are shown and answered to agents as text: bytes that are no UTF-8 text are refused in worlds and genome
+// files, naming the record and the field, while every valid text loads as stored.
+TEST(DamagedSimulationFileTests, namesMustBeUtf8Text)
+{
+    struct Case
+    {
+        char const* name;
+        std::string bytes;
+        char const* described;  // empty: the name loads as stored
+    };
+    std::vector<Case> const cases = {
+        {"FF FE", "\xFF\xFEmo digester", "FF at byte 0"},
+        {"overlong slash", "a\xC0\xAF", "C0 AF at byte 1"},
+        {"overlong slash in three bytes", "a\xE0\x80\xAF", "E0 80 AF at byte 1"},
+        {"encoded surrogate", "a\xED\xA0\x80", "ED A0 80 at byte 1"},
+        {"above U+10FFFF", "a\xF4\x90\x80\x80", "F4 90 80 80 at byte 1"},
+        {"lead byte without its continuation", "\xC3(", "C3 at byte 0"},
+        {"cut short", "ab\xE2\x82", "E2 82 at byte 2"},
+        {"NUL", std::string("a\0b", 3), ""},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "digester",
+         ""},
+        {"valid multi-byte text", "Verdauer \xC3\xBC \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", ""},
+    };
+    for (auto const& [name, bytes, described] : cases) {
+        auto simulation = worldOfAllKinds();
+        simulation._content._genomes[0]._name = bytes;
+        GenomeDesc genome;
+        genome._genes.resize(1);
+        genome._genes[0]._name = bytes;
+        std::string genomeFile;
+        ASSERT_TRUE(SerializerService::get().serializeGenomeToString(genomeFile, genome));
+
+        SimulationDesc loadedSimulation;
+        GenomeDesc loadedGenome;
+        auto const simulationLoaded = SerializerService::get().deserializeSimulationFromString(loadedSimulation, save(simulation));
+        auto const simulationMessage = SerializerService::getLastErrorMessage();
+        auto const genomeLoaded = SerializerService::get().deserializeGenomeFromString(loadedGenome, genomeFile);
+        auto const genomeMessage = SerializerService::getLastErrorMessage();
+        if (std::string(described).empty()) {
+            ASSERT_TRUE(simulationLoaded) << name << ": " << simulationMessage;
+            EXPECT_EQ(bytes, loadedSimulation._content._genomes[0]._name) << name;
+            ASSERT_TRUE(genomeLoaded) << name << ": " << genomeMessage;
+            EXPECT_EQ(bytes, loadedGenome._genes[0]._name) << name;
+            continue;
+        }
+        EXPECT_FALSE(simulationLoaded) << name;
+        EXPECT_NE(std::string::npos, simulationMessage.find(std::string("Genome 7 stores bytes that are no UTF-8 text in 'name' (") + described + ")."))
+            << name << ": " << simulationMessage;
+        EXPECT_FALSE(genomeLoaded) << name;
+        EXPECT_NE(std::string::npos, genomeMessage.find(std::string("stores bytes that are no UTF-8 text in 'name' (") + described + ")."))
+            << name << ": " << genomeMessage;
+    }
+    SimulationDesc loaded;
+    EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(
+        loaded, parametersWith(R"("Project name": {)", "\"Project name\": {\"Note\": \"\xC0\xAF\", ")));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The file stores bytes that are no UTF-8 text in 'parameters' (C0 AF at byte "))
+        << SerializerService::getLastErrorMessage();
+}
+
+// Every data blob is read to its end, as every list is: an optional record marked empty, or bytes after a record,
+// would otherwise load as another world without a word.
+TEST(DamagedSimulationFileTests, bytesThatABlobLeavesUnreadAreRefusedNamingTheRecordAndTheField)
+{
+    namespace Keys = SerializationKeys;
+    struct Case
+    {
+        char const* name;
+        std::function<void(StoredWorld&)> change;
+        std::function<std::string(StoredWorld const&)> expectedMessage;
+    };
+    auto const markedEmpty = [](std::string& blob) {
+        ASSERT_EQ(0, blob[1]) << "present";
+        blob[1] = 1;
+    };
+    std::vector<Case> const cases = {
+        {"cell constructor marked empty",
+         [&](StoredWorld& world) { markedEmpty(blobOf(world.cell, Keys::Cell::Constructor)); },
+         [](StoredWorld const& world) {
+             auto cell = world.cell;
+             return "Object 6 stores " + std::to_string(blobOf(cell, Keys::Cell::Constructor).size() - 2)
+                 + " bytes in the field 'constructor' that belong to none of its content.";
+         }},
+        {"bytes after an empty node constructor",
+         [](StoredWorld& world) { blobOf(world.nodes[1], Keys::Node::Constructor) += "abc"; },
+         [](StoredWorld const&) { return std::string("Genome 7 stores 3 bytes in the field 'constructor' that belong to none of its content."); }},
+        {"bytes after the mutation rates of a genome",
+         [](StoredWorld& world) { blobOf(world.genomes[0], Keys::Genome::MutationRates) += "xyz"; },
+         [](StoredWorld const&) { return std::string("Genome 7 stores 3 bytes in the field 'mutationRates' that belong to none of its content."); }},
+        {"bytes after the kind of an object",
+         [](StoredWorld& world) { blobOf(world.objects[0], Keys::Object::Type) += std::string(5, '\0'); },
+         [](StoredWorld const&) { return std::string("Object 1 stores 5 bytes in the field 'type' that belong to none of its content."); }},
+        {"optional record with a flag of 7",
+         [](StoredWorld& world) { blobOf(world.cell, Keys::Cell::Constructor)[1] = 7; },
+         [](StoredWorld const&) { return std::string("a flag is stored as 7, which is neither 0 nor 1."); }},
+    };
+    for (auto const& [name, change, expectedMessage] : cases) {
+        auto world = takeApart(worldOfAllKindsWithAGene());
+        auto const expected = expectedMessage(world);
+        change(world);
+        SimulationDesc loaded;
+        EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, putTogether(world))) << name;
+        EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expected)) << name << ": " << SerializerService::getLastErrorMessage();
+    }
 }
 
 TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)

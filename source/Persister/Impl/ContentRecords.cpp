@@ -11,8 +11,8 @@ namespace cereal
 {
     namespace
     {
-        // The parameters record holds one scalar without a JSON name.
-        constexpr SerializationKey ParametersJsonKey{0, nullptr};
+        // The parameters record holds one scalar, the parameters' JSON text; its name is only shown in messages.
+        constexpr SerializationKey ParametersJsonKey{0, "parameters"};
 
         // The records here are written whole by every version of this program's writer.
         template <typename Archive>

@@ -139,7 +139,8 @@ namespace cereal
             }
             requireReadToItsEnd(archive, RecordName<Element>, count);
         } else if constexpr (IsOptional<T>::value) {
-            if (readValue<uint8_t>(archive) == 1) {
+            // Stored as 0 when present and 1 when empty; another byte is damage, not a present record.
+            if (toFlag(readValue<uint8_t>(archive))) {
                 value.reset();
             } else {
                 chargeNewRecords<typename T::value_type>(1);

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Base/Utf8Text.h"
 #include "Data/Description/Fields/SerializationTypeTraits.h"
 
 #include "LoadBudget.h"
@@ -47,9 +48,11 @@ namespace cereal::scalar_conversion
         OtherType,     // the stored alternative does not convert to the field's type
         ValueNotHeld,  // a number that the field cannot hold exactly
         OtherLength,   // a vector of another length than the field's
+        NotUtf8Text,   // a text field whose bytes are no UTF-8 text
     };
 
-    // What a refused conversion says about the stored value: the number, or the length of the vector.
+    // What a refused conversion says about the stored value: the number, the length of the vector, or the bytes that
+    // are no UTF-8 text.
     struct ConversionResult
     {
         Conversion conversion = Conversion::Done;
@@ -284,7 +287,17 @@ namespace cereal::scalar_conversion
                 return {};
             }
             return {Conversion::OtherType, {}};
-        } else if constexpr (std::is_same_v<T, IntVector2D> || std::is_same_v<T, std::chrono::milliseconds> || std::is_same_v<T, std::string>) {
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            // Names are shown and answered to agents as text; no writer of this program stores other bytes.
+            if (auto text = std::get_if<std::string>(&stored)) {
+                if (auto const invalid = Utf8Text::findInvalidByte(*text)) {
+                    return {Conversion::NotUtf8Text, Utf8Text::describeInvalidBytes(*text, *invalid)};
+                }
+                result = *text;
+                return {};
+            }
+            return {Conversion::OtherType, {}};
+        } else if constexpr (std::is_same_v<T, IntVector2D> || std::is_same_v<T, std::chrono::milliseconds>) {
             if (auto value = std::get_if<T>(&stored)) {
                 result = *value;
                 return {};

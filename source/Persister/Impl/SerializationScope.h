@@ -129,11 +129,31 @@ namespace cereal
         ActiveBlob _entry;
     };
 
-    // Reads a data blob; the parent archive goes on after the blob's stored length, so it never loses
-    // its place (a list refuses bytes it leaves unread, ListReading.h). A blob inside a blob is read
+    // The record whose fields are being read, for messages: "Object 12", or "The file" outside identified records.
+    // A record whose own id is refused is named by its place: "The object at position 3 of its list".
+    inline std::string describeRecordInReading(void const* refusedField = nullptr)
+    {
+        if (!recordInReading) {
+            return "The file";
+        }
+        if (refusedField == recordInReading->id) {
+            return std::string("The ") + recordInReading->name + " at position " + std::to_string(recordInReading->position) + " of its list";
+        }
+        return recordInReading->describe(recordInReading->record);
+    }
+
+    // "'stiffness'", or "with key 7" for keys without a name.
+    inline std::string describeFieldKey(SerializationKey const& key)
+    {
+        return key.jsonName != nullptr ? "'" + std::string(key.jsonName) + "'" : "with key " + std::to_string(key.id);
+    }
+
+    // Reads the data blob of the field `key`; the parent archive goes on after the blob's stored length, so it never
+    // loses its place. Bytes that the content leaves unread make the file damaged, as in a list (ListReading.h): a
+    // record whose optional part is marked empty would otherwise load without it. A blob inside a blob is read
     // where it lies: only the outermost ones are copied out of the stream.
     template <typename ReadContent>
-    void readBlob(PortableBinaryInputArchive& parent, ReadContent&& readContent)
+    void readBlob(PortableBinaryInputArchive& parent, SerializationKey const& key, ReadContent&& readContent)
     {
         auto const size = readCount(parent);
         std::string bytes;
@@ -151,6 +171,12 @@ namespace cereal
         PortableBinaryInputArchive nested(stream);
         ActiveBlobScope active(nested, buffer);
         readContent(nested);
+        // After a failure the scopes stop reading, so the bytes they leave are no sign of damage here.
+        if (!scopeReadFailed && buffer.getRemainingSize() != 0) {
+            throw Exception(
+                describeRecordInReading() + " stores " + std::to_string(buffer.getRemainingSize()) + " bytes in the field " + describeFieldKey(key)
+                + " that belong to none of its content.");
+        }
     }
 
     inline void skipBlob(PortableBinaryInputArchive& parent)
@@ -196,25 +222,6 @@ namespace cereal
     inline ScalarMap readScalarMap(PortableBinaryInputArchive& archive)
     {
         return readScalarMap(archive, [](int32_t) { return true; });
-    }
-
-    // The record whose fields are being read, for messages: "Object 12", or "The file" outside identified records.
-    // A record whose own id is refused is named by its place: "The object at position 3 of its list".
-    inline std::string describeRecordInReading(void const* refusedField = nullptr)
-    {
-        if (!recordInReading) {
-            return "The file";
-        }
-        if (refusedField == recordInReading->id) {
-            return std::string("The ") + recordInReading->name + " at position " + std::to_string(recordInReading->position) + " of its list";
-        }
-        return recordInReading->describe(recordInReading->record);
-    }
-
-    // "'stiffness'", or "with key 7" for keys without a name.
-    inline std::string describeFieldKey(SerializationKey const& key)
-    {
-        return key.jsonName != nullptr ? "'" + std::string(key.jsonName) + "'" : "with key " + std::to_string(key.id);
     }
 
     // The message for a field that a record must hold exactly once, by the number of times it is stored.
@@ -295,7 +302,11 @@ namespace cereal
             if constexpr (IsSaving) {
                 addDataEntry(key, [this, &value] { writeBlob(_archive, [&](PortableBinaryOutputArchive& nested) { writeDataContent(nested, value); }); });
             } else {
-                addDataEntry(key, [this, &value] { readBlob(_archive, [&](PortableBinaryInputArchive& nested) { readDataContent(nested, value); }); });
+                // The key is taken from the scope rather than captured, so that the entry's function keeps to the
+                // small size that std::function holds without a heap block.
+                addDataEntry(key, [this, &value] {
+                    readBlob(_archive, _dataKeyInReading, [&](PortableBinaryInputArchive& nested) { readDataContent(nested, value); });
+                });
             }
         }
 
@@ -389,6 +400,9 @@ namespace cereal
             auto const record = describeRecordInReading(field.value);
             if (result.conversion == Conversion::ValueNotHeld) {
                 throw Exception(record + " stores " + result.storedText + " in " + describeFieldKey(field.key) + ", which that field cannot hold.");
+            }
+            if (result.conversion == Conversion::NotUtf8Text) {
+                throw Exception(record + " stores bytes that are no UTF-8 text in " + describeFieldKey(field.key) + " (" + result.storedText + ").");
             }
             if (result.conversion == Conversion::OtherLength) {
                 throw Exception(
@@ -535,6 +549,7 @@ namespace cereal
                     ++cursor;
                 }
                 if (cursor < _entries.size() && _entries[cursor].key.id == storedKey) {
+                    _dataKeyInReading = _entries[cursor].key;
                     _entries[cursor].run();
                     _entries[cursor].read = true;
                 } else {
@@ -593,6 +608,7 @@ namespace cereal
         std::vector<PlainField> _plainFields;        // loading
         std::vector<RequiredField> _requiredFields;  // loading
         std::vector<DataEntry> _entries;
+        SerializationKey _dataKeyInReading{0, nullptr};  // loading: the data entry being read, for messages
     };
 }
 

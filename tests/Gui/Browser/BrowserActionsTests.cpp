@@ -386,8 +386,8 @@ TEST_F(BrowserActionsTest, downloadThatDoesNotLoadShowsWhyAndKeepsTheCurrentSimu
              {CommunitySimulations,
               "18",
               createSimulationWithDamagedParametersText(),
-              "Failed to load the simulation 'walker': The file could not be read. The text is no valid JSON: it holds bytes that are no UTF-8 text in line "
-              "5."},
+              "Failed to load the simulation 'walker': The file could not be read. The file stores bytes that are no UTF-8 text in 'parameters' (FF at "
+              "byte 66)."},
          }) {
         _environment._server.setReply("/downloadcontent", {.body = content});
         selectResource(workspace, resourceId);

@@ -2,6 +2,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ namespace
 }
 
 // A number reaches the tools as the double nearest to its text, also where its last digit is all that parts it
-// from a bound; numbers beyond the double range keep the parser's reading.
+// from a bound; one too small for the doubles is the nearest, 0.
 TEST(ExactJsonParserTests, numbersAreTheDoubleNearestToTheirText)
 {
     struct Case
@@ -52,8 +53,6 @@ TEST(ExactJsonParserTests, numbersAreTheDoubleNearestToTheirText)
              {"-100.00000000000001", -nextAbove(100)},
              {"0.30000000000000004", 0.30000000000000004},
              {"1.5e3", 1500},
-             {"1e999", std::numeric_limits<double>::infinity()},
-             {"-1e999", -std::numeric_limits<double>::infinity()},
              {"1e-999", 0},
              {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
              {"1." + std::string(2000, '0') + "1", 1},
@@ -62,6 +61,38 @@ TEST(ExactJsonParserTests, numbersAreTheDoubleNearestToTheirText)
         ASSERT_TRUE(value.is_array() && value.get_array().size() == 1 && value.get_array()[0].is_double()) << text;
         EXPECT_EQ(expected, value.get_array()[0].get_double()) << text;
     }
+}
+
+// An infinity would be written back as null and taken as the largest value of a field: a number beyond the doubles
+// is marked instead, with its text as given.
+TEST(ExactJsonParserTests, numbersBeyondTheDoublesAreMarkedWithTheirText)
+{
+    std::string text = "[1e400,-1e400,1.5,2e308,1" + std::string(400, '0') + ".5";
+    for (size_t i = 0; i < ExactJsonParser::MaxKeptOutOfRangeTexts; ++i) {
+        text += ",9e999";
+    }
+    text += "]";
+    ExactJsonParser parser({}, {});
+    boost::json::error_code errorCode;
+    parser.write(text.data(), text.size(), errorCode);
+    ASSERT_FALSE(errorCode);
+    auto const value = parser.release();
+    auto const texts = parser.takeOutOfRangeNumbers();
+    auto const& numbers = value.get_array();
+
+    ASSERT_EQ(ExactJsonParser::MaxKeptOutOfRangeTexts, texts.size());
+    EXPECT_EQ(
+        (std::vector<std::string>{"1e400", "-1e400", "2e308", "1" + std::string(400, '0') + ".5", "9e999"}),
+        std::vector<std::string>(texts.begin(), texts.begin() + 5));
+    for (auto const& [index, expectedText, negative] : std::vector<std::tuple<size_t, std::optional<size_t>, bool>>{
+             {0, 0, false}, {1, 1, true}, {3, 2, false}, {4, 3, false}, {numbers.size() - 1, std::nullopt, false}}) {
+        auto const number = numbers[index].get_double();
+        EXPECT_TRUE(std::isnan(number)) << index;
+        EXPECT_EQ(negative, std::signbit(number)) << index;
+        EXPECT_EQ(expectedText, ExactJsonParser::findOutOfRangeText(number)) << index;
+    }
+    EXPECT_EQ(1.5, numbers[2].get_double());
+    EXPECT_EQ(std::nullopt, ExactJsonParser::findOutOfRangeText(1.5));
 }
 
 TEST(ExactJsonParserTests, documentsKeepTheirStructureAndKinds)

@@ -33,6 +33,10 @@
 
 namespace
 {
+    // What a file or a server may hand a tool: FF FE, an overlong slash in two and three bytes, an encoded surrogate,
+    // a code point above U+10FFFF, C3 without its continuation, a character cut short, then a valid "ü".
+    std::string const NotUtf8Text = "\xFF\xFE|\xC0\xAF|\xE0\x80\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|\xC3(|\xE2\x82|\xC3\xBC";
+
     McpTool syncTool(std::string name, McpToolHandler handler)
     {
         return McpTool{
@@ -78,6 +82,8 @@ namespace
             asyncTool,
             McpTool{.name = "empty", .category = {}, .description = "", .inputSchema = {}, .handler = {}, .asyncHandler = {}},
             syncTool("noMemory", [](boost::json::object const&) -> McpToolResult { throw std::bad_alloc(); }),
+            syncTool("notText", [](boost::json::object const&) { return McpToolResult{.text = NotUtf8Text, .images = {}, .isError = false}; }),
+            syncTool("failsNotText", [](boost::json::object const&) -> McpToolResult { throw std::runtime_error(NotUtf8Text); }),
             syncTool(
                 "noThread",
                 [](boost::json::object const&) -> McpToolResult { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }),
@@ -151,7 +157,7 @@ TEST_F(McpServerTests, pingAndToolsListAreAnswered)
 
     auto list = boost::json::parse(reply(R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})"));
     auto const& tools = list.at("result").at("tools").as_array();
-    ASSERT_EQ(7, tools.size());
+    ASSERT_EQ(9, tools.size());
     EXPECT_EQ(R"({"name":"echo","description":"A test tool","inputSchema":{"type":"object","properties":{}}})", boost::json::serialize(tools[0]));
     EXPECT_EQ("later", tools[3].at("name"));
 }
@@ -322,6 +328,45 @@ TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
         EXPECT_EQ(expected, result->body) << request;
     }
     EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+
+// A strict client cannot read an answer that is no UTF-8: each ill-formed part of a text is answered as U+FFFD.
+TEST_F(McpServerTests, answersAreUtf8WhateverTheTextsHeld)
+{
+    auto const replacement = std::string("\xEF\xBF\xBD");
+    auto const mended = replacement + replacement + "|" + replacement + replacement + "|" + replacement + replacement + replacement + "|" + replacement
+        + replacement + replacement + "|" + replacement + replacement + replacement + replacement + "|" + replacement + "(|" + replacement + "|\xC3\xBC";
+    auto call = [](std::string const& tool) { return R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")" + tool + R"("}})"; };
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":")" + mended + R"("}],"isError":false}})", reply(call("notText")));
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":")" + mended + R"("}],"isError":true}})", reply(call("failsNotText")));
+
+    auto result = post(call("echo"), {{"MCP-Protocol-Version", "2025-\xFF\xFE"}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(400, result->status);
+    EXPECT_NE(std::string::npos, result->body.find("Unsupported protocol version '2025-" + replacement + replacement + "'")) << result->body;
+}
+
+// A number beyond the doubles would reach a tool as an infinity, taken as the largest value of its field and
+// listed as null; the call is refused naming the argument and the number as the client wrote it.
+TEST_F(McpServerTests, argumentsBeyondTheDoublesAreRefusedAsGiven)
+{
+    auto const refusal = [](std::string const& id, std::string const& text) {
+        return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{"content":[{"type":"text","text":")" + text + R"("}],"isError":true}})";
+    };
+    auto const beyond = std::string(", beyond the largest number that kivo takes (1.7976931348623157e+308) in size.");
+    EXPECT_EQ(
+        refusal("1", "'weights[1]' is 1e400" + beyond),
+        reply(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":{"a":1.5,"weights":[0.5,1e400]}}})"));
+    EXPECT_EQ(
+        refusal("2", "'genome.nodes[0].weights[0]' is -1e400" + beyond),
+        reply(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"echo","arguments":{"genome":{"nodes":[{"weights":[-1e400]}]}}}})"));
+    EXPECT_EQ(
+        "[" + refusal("3", "'a' is 2E+308" + beyond) + "," + refusal("4", "'b' is -3e999" + beyond) + "]",
+        reply(R"([{"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"echo","arguments":{"a":2E+308}}},)"
+              R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"b":-3e999}}}])"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":5,"result":{"content":[{"type":"text","text":"{\"a\":0,\"b\":1.7976931348623157e+308}"}],"isError":false}})",
+        reply(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"echo","arguments":{"a":1e-400,"b":1.7976931348623157e308}}})"));
 }
 
 TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)

@@ -310,7 +310,7 @@ TEST_F(ServerRequestTest, unloadableDownloadsSayWhatIsWrongAndAreFetchedAnewNext
     std::vector<Case> const simulationCases = {
         {"not a simulation", "Failed to load the simulation 's': The file is not a kivo simulation file, or it is damaged."},
         {createSimulationWithDamagedParametersText(),
-         "Failed to load the simulation 's': The file could not be read. The text is no valid JSON: it holds bytes that are no UTF-8 text in line 5."},
+         "Failed to load the simulation 's': The file could not be read. The file stores bytes that are no UTF-8 text in 'parameters' (FF at byte 66)."},
     };
     for (auto const& [body, expectedError] : simulationCases) {
         auto cache = std::make_shared<DownloadCache>();
