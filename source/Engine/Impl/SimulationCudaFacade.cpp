@@ -377,6 +377,9 @@ void _SimulationCudaFacade::tryResizeArraysAhead()
 void _SimulationCudaFacade::resizeArrays(ArraySizesForGpuEntities const& additional)
 {
     log(LogPriority::Important, "resize arrays");
+    // Spare arrays given back at a stop are made again first: made by the copy below instead, they would take the
+    // capacities that the world has before it grows.
+    ensureTimestepBuffers();
     // Every buffer is acquired before garbage collection touches the world: when memory runs out, the world
     // stays as it was.
     auto const capacities = _data->getCapacitiesAfterResize(additional);
