@@ -69,6 +69,23 @@ namespace
         return {matched, matched == lead.length};
     }
 
+    // Calls onIllFormed(offset, length) for each ill-formed sequence in turn, while it returns true.
+    template <typename OnIllFormed>
+    void forEachIllFormedSequence(std::string_view text, OnIllFormed onIllFormed)
+    {
+        for (size_t offset = 0; offset < text.size();) {
+            if (static_cast<unsigned char>(text[offset]) < 0x80) {
+                ++offset;
+                continue;
+            }
+            auto const sequence = readSequence(text, offset);
+            if (!sequence.wellFormed && !onIllFormed(offset, sequence.length)) {
+                return;
+            }
+            offset += sequence.length;
+        }
+    }
+
     bool isContinuationByte(char byte)
     {
         return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -77,18 +94,12 @@ namespace
 
 std::optional<size_t> Utf8Text::findInvalidByte(std::string_view text)
 {
-    for (size_t offset = 0; offset < text.size();) {
-        if (static_cast<unsigned char>(text[offset]) < 0x80) {
-            ++offset;
-            continue;
-        }
-        auto const sequence = readSequence(text, offset);
-        if (!sequence.wellFormed) {
-            return offset;
-        }
-        offset += sequence.length;
-    }
-    return std::nullopt;
+    std::optional<size_t> result;
+    forEachIllFormedSequence(text, [&](size_t offset, size_t) {
+        result = offset;
+        return false;
+    });
+    return result;
 }
 
 std::string Utf8Text::describeInvalidBytes(std::string_view text, size_t offset)
@@ -110,18 +121,11 @@ std::string Utf8Text::describeInvalidBytes(std::string_view text, size_t offset)
 void Utf8Text::appendReplacingInvalid(std::string& output, std::string_view text)
 {
     size_t validStart = 0;
-    for (size_t offset = 0; offset < text.size();) {
-        if (static_cast<unsigned char>(text[offset]) < 0x80) {
-            ++offset;
-            continue;
-        }
-        auto const sequence = readSequence(text, offset);
-        if (!sequence.wellFormed) {
-            output.append(text.substr(validStart, offset - validStart));
-            output.append(ReplacementCharacter);
-            validStart = offset + sequence.length;
-        }
-        offset += sequence.length;
-    }
+    forEachIllFormedSequence(text, [&](size_t offset, size_t length) {
+        output.append(text.substr(validStart, offset - validStart));
+        output.append(ReplacementCharacter);
+        validStart = offset + length;
+        return true;
+    });
     output.append(text.substr(validStart));
 }

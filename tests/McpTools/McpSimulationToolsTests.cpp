@@ -45,6 +45,16 @@ protected:
 
     std::string file(std::string const& name) const { return (_folder / name).string(); }
 
+    // Several agents, each in a session of its own, that save at the same time.
+    struct ConcurrentSave
+    {
+        std::string path;
+        std::future<std::string> reply;
+    };
+
+    // Three agents that send four saves each at once, each save to a file of its own.
+    std::vector<ConcurrentSave> startSaves(std::string const& agentName);
+
     std::filesystem::path _folder;
 };
 
@@ -515,12 +525,19 @@ namespace
         return {result.at("isError").as_bool(), std::string(result.at("content").at(0).at("text").as_string())};
     }
 
-    // Several agents, each in a session of its own, that save at the same time.
-    struct ConcurrentSave
-    {
-        std::string path;
-        std::future<std::string> reply;
-    };
+}
+
+std::vector<McpSimulationToolsTests::ConcurrentSave> McpSimulationToolsTests::startSaves(std::string const& agentName)
+{
+    std::vector<ConcurrentSave> result;
+    for (int agent = 0; agent < 3; ++agent) {
+        for (int save = 0; save < 4; ++save) {
+            auto const session = agentName + "-" + std::to_string(agent);
+            auto path = file(session + "-save" + std::to_string(save) + ".sim");
+            result.push_back({path, postAsync(createCallRequest(save, "save_simulation", {{"file_path", path}}), session)});
+        }
+    }
+    return result;
 }
 
 // Each save waits for the one before it and writes the file of its own request, which loads.
@@ -528,13 +545,7 @@ TEST_F(McpSimulationToolsTests, savesOfSeveralSessionsAtOnceWaitTheirTurnAndWrit
 {
     callText("load_simulation", {{"file_path", KIVO_DEMO_WORLD}});
     auto const objectCount = _simulationFacade->getSimulationData()._objects.size();
-    std::vector<ConcurrentSave> saves;
-    for (int client = 0; client < 3; ++client) {
-        for (int save = 0; save < 4; ++save) {
-            auto path = file("client" + std::to_string(client) + "-save" + std::to_string(save) + ".sim");
-            saves.push_back({path, postAsync(createCallRequest(save, "save_simulation", {{"file_path", path}}), "session-" + std::to_string(client))});
-        }
-    }
+    auto saves = startSaves("client");
     for (auto const& save : saves) {
         pumpUntilReady(save.reply);
     }
@@ -565,13 +576,7 @@ TEST_F(McpSimulationToolsTests, savesBesideARunningStepForwardAllWriteTheWorldAt
         }
         return answers;
     });
-    std::vector<ConcurrentSave> saves;
-    for (int client = 0; client < 3; ++client) {
-        for (int save = 0; save < 4; ++save) {
-            auto path = file("beside-steps-" + std::to_string(client) + "-" + std::to_string(save) + ".sim");
-            saves.push_back({path, postAsync(createCallRequest(save, "save_simulation", {{"file_path", path}}), "saver-" + std::to_string(client))});
-        }
-    }
+    auto saves = startSaves("saver");
     for (auto const& save : saves) {
         pumpUntilReady(save.reply);
     }
