@@ -172,7 +172,7 @@ namespace
                 if (errno == EINTR) {
                     continue;
                 }
-                throw KivoException(describeWriteFailure(filename));
+                throw FileNotSavedException(describeWriteFailure(filename));
             }
             written += static_cast<size_t>(result);
         }
@@ -191,21 +191,22 @@ namespace
                 if (errno == ENOENT) {
                     return target;
                 }
-                throw KivoException("Could not save to " + quoted(filename) + ": " + describeErrno() + ".");
+                throw FileNotSavedException("Could not save to " + quoted(filename) + ": " + describeErrno() + ".");
             }
             if (S_ISREG(status.st_mode)) {
                 return target;
             }
             if (!S_ISLNK(status.st_mode)) {
-                throw KivoException(quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
+                throw FileNotSavedException(
+                    quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
             }
             if (followed == MaxLinksFollowed) {
-                throw KivoException("Could not save to " + quoted(filename) + ": " + describeWriteError(ELOOP) + ".");
+                throw FileNotSavedException("Could not save to " + quoted(filename) + ": " + describeWriteError(ELOOP) + ".");
             }
             std::error_code error;
             auto const linked = std::filesystem::read_symlink(target, error);
             if (error) {
-                throw KivoException(
+                throw FileNotSavedException(
                     "Could not save to " + quoted(filename) + ": " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write) + ".");
             }
             target = linked.is_absolute() ? linked : target.parent_path() / linked;
@@ -219,11 +220,12 @@ namespace
         {};
         while (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
             if (errno != ENOENT || !folder.has_relative_path()) {
-                throw KivoException("Could not save to " + quoted(path) + ": " + describeErrno() + ".");
+                throw FileNotSavedException("Could not save to " + quoted(path) + ": " + describeErrno() + ".");
             }
             // No folder can be made where a link points nowhere.
             if (::lstat(folder.c_str(), &status) == 0) {
-                throw KivoException("Could not save to " + quoted(path) + ": " + quoted(folder) + " is a symbolic link to a folder that does not exist.");
+                throw FileNotSavedException(
+                    "Could not save to " + quoted(path) + ": " + quoted(folder) + " is a symbolic link to a folder that does not exist.");
             }
             folder = folder.parent_path();
         }
@@ -234,12 +236,12 @@ namespace
 SaveTarget locateSaveTarget(std::filesystem::path const& path, MissingFolders missingFolders)
 {
     if (!path.has_filename()) {
-        throw KivoException(quoted(path) + " names a folder, not a file, so nothing was saved to it.");
+        throw FileNotSavedException(quoted(path) + " names a folder, not a file, so nothing was saved to it.");
     }
     auto file = followLinks(path);
     auto existingFolder = findExistingFolder(path, file);
     if (existingFolder != file.parent_path() && file != path) {
-        throw KivoException("Could not save to " + quoted(path) + ": it is a symbolic link to " + quoted(file) + ", whose folder does not exist.");
+        throw FileNotSavedException("Could not save to " + quoted(path) + ": it is a symbolic link to " + quoted(file) + ", whose folder does not exist.");
     }
     if (existingFolder != file.parent_path() && missingFolders == MissingFolders::Refused) {
         // The save itself says so with the system's reason; the check refuses it the same way.
@@ -261,7 +263,7 @@ void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders m
     auto const probe = makeTemporaryPath(folder / filename.filename());
     int const fileDescriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fileDescriptor < 0) {
-        throw KivoException(describeNewFileRefusal(path, folder, errno));
+        throw FileNotSavedException(describeNewFileRefusal(path, folder, errno));
     }
     // A file system without a free byte still takes an empty file (tmpfs, or ext4 with a free inode), so a byte is
     // written; close reports what a network file system had kept back.
@@ -272,7 +274,7 @@ void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders m
     }
     ::unlink(probe.c_str());
     if (failure != 0) {
-        throw KivoException(
+        throw FileNotSavedException(
             "Could not save to " + quoted(path) + ": the folder " + quoted(orWorkingFolder(folder)) + " takes no data: " + describeWriteError(failure) + ".");
     }
 }
@@ -284,7 +286,7 @@ AtomicFileStream::AtomicFileStream(std::filesystem::path const& path, MissingFol
         std::error_code error;
         std::filesystem::create_directories(filename.parent_path(), error);
         if (error) {
-            throw KivoException(
+            throw FileNotSavedException(
                 "The folder " + quoted(filename.parent_path())
                 + " could not be created: " + FileSystemErrorText::describe(error, FileSystemErrorText::FileAccess::Write) + ".");
         }
@@ -295,7 +297,7 @@ AtomicFileStream::AtomicFileStream(std::filesystem::path const& path, MissingFol
     // 0666 lets the umask decide the permissions, as for any newly created file.
     _fileDescriptor = ::open(_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (_fileDescriptor < 0) {
-        throw KivoException(describeNewFileRefusal(path, _filename.parent_path(), errno));
+        throw FileNotSavedException(describeNewFileRefusal(path, _filename.parent_path(), errno));
     }
 }
 
@@ -317,18 +319,18 @@ void AtomicFileStream::commit(FileFlush flush)
 {
     CHECK(_fileDescriptor >= 0);
     if (flush == FileFlush::ToDisk && ::fsync(_fileDescriptor) != 0) {
-        throw KivoException(describeWriteFailure(_filename));
+        throw FileNotSavedException(describeWriteFailure(_filename));
     }
     auto const closed = ::close(std::exchange(_fileDescriptor, -1));
     if (closed != 0) {
         auto const reason = describeWriteFailure(_filename);
         ::unlink(_temporaryPath.c_str());
-        throw KivoException(reason);
+        throw FileNotSavedException(reason);
     }
     if (::rename(_temporaryPath.c_str(), _filename.c_str()) != 0) {
         auto const reason = describeErrno();
         ::unlink(_temporaryPath.c_str());
-        throw KivoException("Could not replace " + quoted(_filename) + ": " + reason + ".");
+        throw FileNotSavedException("Could not replace " + quoted(_filename) + ": " + reason + ".");
     }
 }
 

@@ -26,6 +26,14 @@ public:
     using KivoException::KivoException;
 };
 
+// Thrown where a file could not be saved; the message names the file and the reason, so that no caller names the
+// file again.
+class FileNotSavedException : public KivoException
+{
+public:
+    using KivoException::KivoException;
+};
+
 // Whether the failure is a lack of memory, of the host (std::bad_alloc) or of the device.
 bool isMemoryShortage(std::exception_ptr const& failure);
 

@@ -98,6 +98,10 @@ namespace
         try {
             operation();
             return true;
+        } catch (FileNotSavedException const& exception) {
+            lastErrorReason = exception.what();
+            lastErrorMessage = lastErrorReason;
+            return false;
         } catch (std::bad_alloc const&) {
             lastFailureIsMemoryShortage = true;
             lastErrorReason = "there was not enough memory for the data.";

@@ -745,8 +745,7 @@ TEST_F(KivoCliProgramTests, anOutputOnAFullFileSystemIsRefusedBeforeTheRunAndOne
         {"small",
          {"simulated: 5 time steps",
           "Could not write to output files.",
-          "Could not save the simulation to 'small/out.sim': The file system of the folder 'small' ran out of room while the file was written, so "
-          "'small/out.sim' was left as it was."}},
+          "The file system of the folder 'small' ran out of room while the file was written, so 'small/out.sim' was left as it was."}},
     };
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.folder);

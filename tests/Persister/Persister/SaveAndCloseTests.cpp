@@ -110,9 +110,8 @@ TEST_F(SaveAndCloseTests, aFailedWriteBringsTheWorldBackAsALoadWouldAndSaysWhy)
              return folder / "file" / "autosave.sim";
          },
          [](std::filesystem::path const& path) {
-             return "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to "
-                    "'"
-                 + path.string() + "': Could not save to '" + path.string() + "': a part of the way there is a file, not a folder.";
+             return "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save to '"
+                 + path.string() + "': a part of the way there is a file, not a folder.";
          }},
         {"a limit of the file size",
          [&](std::filesystem::path const& folder, FakeSimulationFacade&) {
@@ -122,10 +121,9 @@ TEST_F(SaveAndCloseTests, aFailedWriteBringsTheWorldBackAsALoadWouldAndSaysWhy)
              return folder / "autosave.sim";
          },
          [](std::filesystem::path const& path) {
-             return "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to "
-                    "'"
-                 + path.string() + "': The file is larger than the limit of the file size that the system gives this program (64 bytes), so '" + path.string()
-                 + "' was left as it was.";
+             return "The simulation could not be saved because an error occurred when writing the data to the specified file. The file is larger than the "
+                    "limit of the file size that the system gives this program (64 bytes), so '"
+                 + path.string() + "' was left as it was.";
          },
          [&] { ::setrlimit(RLIMIT_FSIZE, &fileSizeLimit); }},
         {"no memory for the writer",
@@ -168,8 +166,6 @@ TEST_F(SaveAndCloseTests, aFailedWriteBringsTheWorldBackAsALoadWouldAndSaysWhy)
 // where not even that can be made. The failure tells both.
 TEST_F(SaveAndCloseTests, aWorldThatCannotBeKeptIsToldAndAnEmptyWorldOfItsSizeTakesItsPlace)
 {
-    std::string const blockedWrite =
-        "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to '";
     struct Case
     {
         std::string name;

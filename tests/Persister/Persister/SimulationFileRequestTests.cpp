@@ -118,9 +118,8 @@ TEST_F(PersisterTest, failedWriteKeepsThePreviousFile)
     std::ofstream(blocked) << "previous";
     auto id = _persister->scheduleSaveSimulation(sender(), {blocked / "world.sim", 4.0f, {}, false, ""});
     EXPECT_EQ(
-        "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save the simulation to '"
-            + (blocked / "world.sim").string() + "': Could not save to '" + (blocked / "world.sim").string()
-            + "': a part of the way there is a file, not a folder.",
+        "The simulation could not be saved because an error occurred when writing the data to the specified file. Could not save to '"
+            + (blocked / "world.sim").string() + "': a part of the way there is a file, not a folder.",
         waitForError(id));
     std::ifstream stream(blocked);
     EXPECT_EQ("previous", std::string(std::istreambuf_iterator<char>(stream), {}));
