@@ -471,12 +471,7 @@ void _SimulationCudaFacade::setSimulationData(DataTO const& dataTO)
 
 ArraySizesForGpuEntities _SimulationCudaFacade::getArrayCapacities() const
 {
-    auto const entities = getDataSnapshotWithoutTimestepBuffers().entities;
-    return {
-        .objects = entities.objects.getCapacity_host(),
-        .energies = entities.energies.getCapacity_host(),
-        .heap = entities.heap.getCapacity_host(),
-        .spawningPoints = entities.spawningPoints.getCapacity_host()};
+    return getDataSnapshotWithoutTimestepBuffers().getEntityCapacities();
 }
 
 // The content takes no more of the arrays than it took in the world that it was read from, which held it in these

@@ -21,14 +21,15 @@ namespace
     constexpr ArraySizesForGpuEntities PreviewCapacities{.objects = 10000, .energies = 10000, .heap = 10000000, .spawningPoints = 100};
 
     // Content set into the preview world takes at most half of each array, as in the world, so that the creatures
-    // it grows find room in the time steps after it.
-    ArraySizesForGpuEntities calcPreviewCapacitiesFor(ArraySizesForGpuEntities const& demand)
+    // it grows find room in the time steps after it; the arrays never shrink below the least or below what they are.
+    ArraySizesForGpuEntities calcPreviewCapacitiesFor(ArraySizesForGpuEntities const& demand, ArraySizesForGpuEntities const& current)
     {
+        auto const grown = [](uint64_t least, uint64_t wanted, uint64_t held) { return std::max({least, 2 * wanted, held}); };
         return {
-            .objects = std::max(PreviewCapacities.objects, 2 * demand.objects),
-            .energies = std::max(PreviewCapacities.energies, 2 * demand.energies),
-            .heap = std::max(PreviewCapacities.heap, 2 * demand.heap),
-            .spawningPoints = std::max(PreviewCapacities.spawningPoints, 2 * demand.spawningPoints)};
+            .objects = grown(PreviewCapacities.objects, demand.objects, current.objects),
+            .energies = grown(PreviewCapacities.energies, demand.energies, current.energies),
+            .heap = grown(PreviewCapacities.heap, demand.heap, current.heap),
+            .spawningPoints = grown(PreviewCapacities.spawningPoints, demand.spawningPoints, current.spawningPoints)};
     }
 }
 
@@ -40,22 +41,11 @@ void _SimulationCudaFacade::resizePreviewArrays()
 // The arrays only grow: the genome views set the preview world again after every edit.
 void _SimulationCudaFacade::resizePreviewArraysFor(ArraySizesForGpuEntities const& demand)
 {
-    auto const wanted = calcPreviewCapacitiesFor(demand);
-    auto const& entities = _previewData->entities;
-    ArraySizesForGpuEntities const current{
-        .objects = entities.objects.getCapacity_host(),
-        .energies = entities.energies.getCapacity_host(),
-        .heap = entities.heap.getCapacity_host(),
-        .spawningPoints = entities.spawningPoints.getCapacity_host()};
-    if (wanted.objects <= current.objects && wanted.energies <= current.energies && wanted.heap <= current.heap
-        && wanted.spawningPoints <= current.spawningPoints) {
-        return;
+    auto const current = _previewData->getEntityCapacities();
+    auto const capacities = calcPreviewCapacitiesFor(demand, current);
+    if (capacities != current) {
+        _previewData->resize(capacities);
     }
-    _previewData->resize(
-        {.objects = std::max(wanted.objects, current.objects),
-         .energies = std::max(wanted.energies, current.energies),
-         .heap = std::max(wanted.heap, current.heap),
-         .spawningPoints = std::max(wanted.spawningPoints, current.spawningPoints)});
 }
 
 void _SimulationCudaFacade::initPreviewSettings()

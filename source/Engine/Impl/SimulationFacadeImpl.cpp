@@ -19,6 +19,13 @@
 
 namespace
 {
+    // A read of the whole world reaches past its edges, so that nothing on them is left out.
+    constexpr IntVector2D WholeWorldUpperLeft{-10, -10};
+    IntVector2D getWholeWorldLowerRight(IntVector2D const& worldSize)
+    {
+        return {worldSize.x + 10, worldSize.y + 10};
+    }
+
     // A block read from the device names the spawning point of a seed by its id, as a description does; a block that is
     // written to the device names it by its place in the block, as one built from a description does.
     void linkSeedsToTheirSpawningPoints(DataTO& transferObjects)
@@ -79,23 +86,22 @@ void _SimulationFacadeImpl::startSimulation(
 
 ContentDesc _SimulationFacadeImpl::getSimulationData()
 {
-    return read([&] { return _worker.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10}); });
+    return read([&] { return _worker.getSimulationData(WholeWorldUpperLeft, getWholeWorldLowerRight(_worldSize)); });
 }
 
 // A read that finds no memory leaves the world as it was, paused: its next time step or edit makes again what the
 // read gave back. Once the simulation is closed, the transfer objects hold the world alone.
 ContentDesc _SimulationFacadeImpl::getSimulationDataAndClose()
 {
-    auto dataTO = refusingShortage("a read", ReadMemoryShortageMessage, [&] {
-        return _worker.getSimulationDataBeforeClosing({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
-    });
+    auto dataTO = refusingShortage(
+        "a read", ReadMemoryShortageMessage, [&] { return _worker.getSimulationDataBeforeClosing(WholeWorldUpperLeft, getWholeWorldLowerRight(_worldSize)); });
     ContentDesc result;
     try {
         closeSimulation();
         result = DescConverterService::get().convertTOtoContentDesc(dataTO);
     } catch (std::bad_alloc const&) {
         destroyDataTO(dataTO);
-        throw KivoException(ClosedWorldLostMessage);
+        throw ClosedWorldLostException();
     } catch (...) {
         destroyDataTO(dataTO);
         throw;
@@ -118,7 +124,7 @@ KeptWorld _SimulationFacadeImpl::keepWorld()
     result.content = read([&] {
         return guarded([&](auto& gpu) {
             auto const capacities = gpu.getArrayCapacities();
-            auto transferObjects = gpu.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
+            auto transferObjects = gpu.getSimulationData(WholeWorldUpperLeft, getWholeWorldLowerRight(_worldSize));
             linkSeedsToTheirSpawningPoints(transferObjects);
             try {
                 return std::make_shared<KeptWorldContent const>(transferObjects, capacities);

@@ -9,4 +9,6 @@ struct ArraySizesForGpuEntities
     uint64_t energies = 0;
     uint64_t heap = 0;  // bytes
     uint64_t spawningPoints = 0;
+
+    bool operator==(ArraySizesForGpuEntities const&) const = default;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/KivoException.h"
 #include "Base/Vector2D.h"
 #include "Data/Description/ContentDesc.h"
 #include "Data/DescriptionServices/EntityDesc.h"
@@ -22,6 +23,15 @@
 #include "Engine/Interface/SimulationParametersUpdateConfig.h"
 #include "Engine/Interface/StatisticsHistory.h"
 #include "Engine/Interface/StatisticsRawData.h"
+
+// Thrown by getSimulationDataAndClose where the memory ran short after the engine was closed: the world is lost.
+class ClosedWorldLostException : public KivoException
+{
+public:
+    ClosedWorldLostException()
+        : KivoException("The world could not be turned into its description: there was not enough memory for it once the engine was closed. The world is lost.")
+    {}
+};
 
 // The only way into the engine. Descriptions, parameters and statistics cross it as values. Operations
 // that need the GPU take it through the engine worker's access guard and rethrow a stored worker error
@@ -37,9 +47,6 @@ public:
     // What a read of the world says when the memory for its copy ran short.
     static constexpr char const* ReadMemoryShortageMessage =
         "The world could not be read: there was not enough memory for a copy of it. The world is kept as it was.";
-    // What the read of getSimulationDataAndClose says when the memory ran short after the engine was closed.
-    static constexpr char const* ClosedWorldLostMessage =
-        "The world could not be turned into its description: there was not enough memory for it once the engine was closed. The world is lost.";
 
     virtual ~_SimulationFacade() = default;
 

@@ -4,7 +4,6 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <string_view>
 
 #include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -45,10 +44,9 @@ namespace
         return std::string(name, strnlen(name, sizeof(name)));
     }
 
-    // A refused save names what it gave up all the same: it is gone whether the save was written or not.
     std::string describeGivenUp(std::optional<SaveMemoryRelief> const& relief)
     {
-        return relief ? describeCopiesGivenUp(relief->getCopiesGivenUp()) : std::string();
+        return relief ? relief->describeGivenUp() : std::string();
     }
 
     SimulationFacadePtr getSimulationFacade()
@@ -212,8 +210,8 @@ namespace
         }
         try {
             std::rethrow_exception(failure);
-        } catch (std::exception const& exception) {
-            return std::string_view(exception.what()) == _SimulationFacade::ClosedWorldLostMessage;
+        } catch (ClosedWorldLostException const&) {
+            return true;
         } catch (...) {
             return false;
         }
@@ -274,11 +272,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
     }
 
     SaveMemoryRelief relief(facade);
-    auto const givenUp = [&] { return describeCopiesGivenUp(relief.getCopiesGivenUp()); };
     try {
         simulation._content = relief.readWorldAndClose();
     } catch (...) {
-        return makeReadError(*request, std::current_exception(), givenUp());
+        return makeReadError(*request, std::current_exception(), relief.describeGivenUp());
     }
 
     try {
@@ -288,7 +285,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
             [] { return SerializerService::isLastFailureMemoryShortage(); });
         if (!written) {
             auto const forLackOfMemory = SerializerService::isLastFailureMemoryShortage();
-            auto const reason = describeWriteFailure() + givenUp();
+            auto const reason = describeWriteFailure() + relief.describeGivenUp();
             auto const message = reason + bringBack(*facade, simulation);
             return forLackOfMemory ? makeMemoryError(*request, message) : makeError(*request, message);
         }
@@ -301,10 +298,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulationAndClose(Lock& lock, Con
         result.copiesGivenUp = relief.getCopiesGivenUp();
         return makeResult(*request, std::move(result));
     } catch (std::bad_alloc const&) {
-        auto const reason = SavingMemoryError + givenUp();
+        auto const reason = SavingMemoryError + relief.describeGivenUp();
         return makeMemoryError(*request, reason + bringBack(*facade, simulation));
     } catch (...) {
-        auto const reason = SavingWriteError + givenUp();
+        auto const reason = SavingWriteError + relief.describeGivenUp();
         return makeError(*request, reason + bringBack(*facade, simulation));
     }
 }

@@ -138,8 +138,7 @@ std::variant<_PersisterWorker::TransferPayload, std::string> _PersisterWorker::p
         }
     } else {
         std::optional<SaveMemoryRelief> relief;
-        // Named also where the upload is refused: the copies are gone either way.
-        auto const givenUp = [&] { return relief ? describeCopiesGivenUp(relief->getCopiesGivenUp(), "the upload") : std::string(); };
+        auto const givenUp = [&] { return relief ? relief->describeGivenUp("the upload") : std::string(); };
         try {
             std::shared_lock sharing(_simulationUse);
             auto facade = SimulationFacade::get();

@@ -7,6 +7,7 @@
 
 #include "Data/Description/ContentDesc.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Persister/Interface/SimulationFileRequestData.h"
 
 // Room for a save of the world that the engine holds, or an upload of it, where the memory ran short: the program
 // gives it back cheapest first, and the save's step runs again after each. First the engine's spare memory, which
@@ -33,6 +34,9 @@ public:
 
     // What was given up, in words ("the picture renderer's memory", "the flashback"), in its order.
     std::vector<std::string> const& getCopiesGivenUp() const { return _copiesGivenUp; }
+    // " To find memory for the save, kivo gave up the flashback.", for the answer whether it was written or refused:
+    // what was given up is gone either way.
+    std::string describeGivenUp(std::string const& task = "the save") const { return describeCopiesGivenUp(_copiesGivenUp, task); }
 
 private:
     ContentDesc readGivingUpCopies(std::function<ContentDesc()> const& read);

@@ -216,13 +216,18 @@ void SimulationData::releaseTimestepBuffers()
     timestepBuffersReleased = true;
 }
 
-void SimulationData::restoreTimestepBuffers()
+ArraySizesForGpuEntities SimulationData::getEntityCapacities() const
 {
-    ArraySizesForGpuEntities const capacities{
+    return {
         .objects = entities.objects.getCapacity_host(),
         .energies = entities.energies.getCapacity_host(),
         .heap = entities.heap.getCapacity_host(),
         .spawningPoints = entities.spawningPoints.getCapacity_host()};
+}
+
+void SimulationData::restoreTimestepBuffers()
+{
+    auto const capacities = getEntityCapacities();
     ArrayResizeBatch batch;
     addEntityArrays(batch, entitiesForCleanup, capacities);
     batch.add(tempHeap, tempHeapBytes(capacities.objects, capacities.energies));

@@ -64,6 +64,9 @@ struct SimulationData
     // arrays and the scratch heap, which are given back then and made again before the first time step or edit.
     void resizeForKeptContent(ArraySizesForGpuEntities const& capacities);
 
+    // The capacities of the entity arrays and the heap.
+    ArraySizesForGpuEntities getEntityCapacities() const;
+
     // Whether adding that much content would pass half the capacity of an array or the heap.
     bool shouldResize(ArraySizesForGpuEntities const& additional) const;
     // Whether that much content in place of the world's would pass half the capacity of an array or the heap.
