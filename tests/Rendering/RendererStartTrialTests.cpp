@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "AddressSpaceCap.h"
 #include "LavapipeContext.h"
@@ -82,6 +86,47 @@ TEST(RendererStartTrialTests, aStartIsMadeOnlyWhereItsTrialFitsAndAStartThatEnds
         };
         EXPECT_EXIT(tryUnderTheCap(), ::testing::ExitedWithCode(0), "words: ") << trialCase.name;
     }
+}
+
+// A copy's thread may take over the stack of a thread that this process runs and the copy left behind, so that
+// it maps nothing new; this process still needs a stack of its own for it.
+TEST(RendererStartTrialTests, threadsOfTheStartCountWithStacksOfTheirOwnWhereTheyTookOverStacksLeftInTheCopy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int constexpr NumThreads = 6;
+    auto const tryUnderTheCap = [&] {
+        std::mutex mutex;
+        std::condition_variable released;
+        auto done = false;
+        auto const waitForRelease = [&] {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return done; });
+        };
+        std::vector<std::thread> running;
+        for (int index = 0; index < NumThreads; ++index) {
+            running.emplace_back(waitForRelease);
+        }
+        std::string words;
+        {
+            AddressSpaceCap cap(40 * MB);
+            words = tryTheStart([&] {
+                for (int index = 0; index < NumThreads; ++index) {
+                    std::thread([] { pause(); }).detach();
+                }
+            });
+        }
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        released.notify_all();
+        for (auto& thread : running) {
+            thread.join();
+        }
+        std::fprintf(stderr, "words: [%s]\n", words.c_str());
+        std::exit(words.starts_with("The renderer could not start: it needs about ") ? 0 : 1);
+    };
+    EXPECT_EXIT(tryUnderTheCap(), ::testing::ExitedWithCode(0), "words: ");
 }
 
 // Without a limit of the address space nothing is tried: the caller makes the start at once.

@@ -72,24 +72,73 @@ namespace
         return result > 0 ? result - 1 : 0;
     }
 
-    // What a thread started without a stack size of its own takes in address space.
-    uint64_t getDefaultThreadBytes()
+    // The stack of a thread started without a stack size of its own, which lavapipe's threads are.
+    uint64_t getDefaultStackBytes()
     {
         pthread_attr_t attributes;
-        size_t stackBytes = 0;
+        size_t result = 0;
         if (pthread_getattr_default_np(&attributes) == 0) {
-            pthread_attr_getstacksize(&attributes, &stackBytes);
+            pthread_attr_getstacksize(&attributes, &result);
             pthread_attr_destroy(&attributes);
         }
-        return stackBytes + WorkerThread::GuardBytes;
+        return result;
     }
 
-    // The copy's threads may have taken the stacks that the threads of this process left in it, which this process
-    // still uses: each of its threads counts with a stack of its own.
-    uint64_t calcTaken(uint64_t mappedBefore, uint64_t mappedAfter)
+    // The writable private mappings of the given size without a file, as the stacks of such threads are; none
+    // where the list cannot be read.
+    uint64_t countStackMappings(uint64_t stackBytes)
+    {
+        auto const fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return 0;
+        }
+        uint64_t result = 0;
+        char buffer[MaxReportBytes];
+        size_t kept = 0;
+        for (;;) {
+            auto const numRead = read(fd, buffer + kept, sizeof(buffer) - kept);
+            if (numRead < 0 && errno == EINTR) {
+                continue;
+            }
+            if (numRead <= 0) {
+                break;
+            }
+            std::string_view text(buffer, kept + static_cast<size_t>(numRead));
+            for (auto lineEnd = text.find('\n'); lineEnd != std::string_view::npos; lineEnd = text.find('\n')) {
+                auto const line = text.substr(0, lineEnd);
+                text.remove_prefix(lineEnd + 1);
+                if (line.empty()) {
+                    continue;
+                }
+                uint64_t start = 0;
+                uint64_t end = 0;
+                auto const startEnd = std::from_chars(line.data(), line.data() + line.size(), start, 16).ptr;
+                auto const endEnd = std::from_chars(startEnd + 1, line.data() + line.size(), end, 16).ptr;
+                auto const rest = std::string_view(endEnd, line.data() + line.size() - endEnd);
+                // "rw-p 00000000 00:00 0" and no path
+                if (end - start == stackBytes && rest.starts_with(" rw-p ") && rest.find('/') == std::string_view::npos
+                    && rest.find('[') == std::string_view::npos) {
+                    ++result;
+                }
+            }
+            // A line too long for the buffer names a file: it is no stack and is left out.
+            kept = text.size() < sizeof(buffer) ? text.size() : 0;
+            std::memmove(buffer, text.data(), kept);
+        }
+        close(fd);
+        return result;
+    }
+
+    // A thread of the copy may have taken a stack that a thread of this process left in the copy, which this
+    // process still uses: such a thread counts with a stack of its own.
+    uint64_t calcTaken(uint64_t mappedBefore, uint64_t mappedAfter, uint64_t stackBytes, uint64_t stacksBefore)
     {
         auto const grown = mappedAfter > mappedBefore ? mappedAfter - mappedBefore : 0;
-        return grown + countOtherThreads() * getDefaultThreadBytes();
+        auto const stacksAfter = countStackMappings(stackBytes);
+        auto const newStacks = stacksAfter > stacksBefore ? stacksAfter - stacksBefore : 0;
+        auto const threads = countOtherThreads();
+        auto const reusedStacks = threads > newStacks ? threads - newStacks : 0;
+        return grown + reusedStacks * (stackBytes + WorkerThread::GuardBytes);
     }
 
     void writeAll(int fd, char const* data, size_t size)
@@ -112,13 +161,20 @@ namespace
     {
         char report[MaxReportBytes];
         size_t length = 1;
+        auto const stackBytes = getDefaultStackBytes();
+        auto const stacksBefore = countStackMappings(stackBytes);
         auto const mappedBefore = readMappedMemory();
         try {
             start();
+            // A start whose size cannot be read is not known to fit.
             auto const mappedAfter = readMappedMemory();
-            auto const taken = mappedBefore && mappedAfter ? calcTaken(*mappedBefore, *mappedAfter) : 0;
-            report[0] = static_cast<char>(Outcome::Started);
-            length = static_cast<size_t>(std::to_chars(report + 1, report + sizeof(report), taken).ptr - report);
+            if (mappedBefore && mappedAfter) {
+                auto const taken = calcTaken(*mappedBefore, *mappedAfter, stackBytes, stacksBefore);
+                report[0] = static_cast<char>(Outcome::Started);
+                length = static_cast<size_t>(std::to_chars(report + 1, report + sizeof(report), taken).ptr - report);
+            } else {
+                report[0] = static_cast<char>(Outcome::NoMemory);
+            }
         } catch (std::bad_alloc const&) {
             report[0] = static_cast<char>(Outcome::NoMemory);
         } catch (std::exception const& exception) {
