@@ -13,9 +13,9 @@
 class RendererStartTrial
 {
 public:
-    // What one start of the driver may take more than another, and what the process may take on its other
-    // threads meanwhile.
-    static uint64_t constexpr HeadroomBytes = 16ull << 20;
+    // What the renderer makes right after the device (its shaders, 26 MB on lavapipe), what one start of the
+    // driver may take more than another, and what the process may take on its other threads meanwhile.
+    static uint64_t constexpr HeadroomBytes = 48ull << 20;
     static std::chrono::seconds constexpr Timeout{60};
 
     // Returns where the start succeeded in the copy with the headroom left; throws in words where it needs more
