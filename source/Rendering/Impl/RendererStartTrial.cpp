@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "Base/AvailableMemory.h"
+#include "Base/DescriptorWriting.h"
 #include "Base/KivoException.h"
 #include "Base/StringHelper.h"
 #include "Base/WorkerThread.h"
@@ -141,21 +142,6 @@ namespace
         return grown + reusedStacks * (stackBytes + WorkerThread::GuardBytes);
     }
 
-    void writeAll(int fd, char const* data, size_t size)
-    {
-        while (size > 0) {
-            auto const written = write(fd, data, size);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return;
-            }
-            data += written;
-            size -= static_cast<size_t>(written);
-        }
-    }
-
     // Runs in the copy, whose words go into a buffer of its own.
     [[noreturn]] void startInCopy(std::function<void()> const& start, int reportFd)
     {
@@ -184,7 +170,7 @@ namespace
         } catch (...) {
             report[0] = static_cast<char>(Outcome::Failed);
         }
-        writeAll(reportFd, report, length);
+        writeAllToDescriptor(reportFd, report, length);
         _exit(0);
     }
 
