@@ -58,18 +58,20 @@ namespace
         return parseMappedMemory(std::string_view(status, length));
     }
 
-    // The threads of the copy beside the one that forked it, which are the start's.
-    uint64_t countOtherThreads()
+    // The threads of the copy beside the one that forked it, which are the start's; none where they cannot be read.
+    std::optional<uint64_t> countOtherThreads()
     {
-        uint64_t result = 0;
-        if (auto* tasks = opendir("/proc/self/task")) {
-            while (auto const* entry = readdir(tasks)) {
-                if (entry->d_name[0] != '.') {
-                    ++result;
-                }
-            }
-            closedir(tasks);
+        auto* tasks = opendir("/proc/self/task");
+        if (!tasks) {
+            return std::nullopt;
         }
+        uint64_t result = 0;
+        while (auto const* entry = readdir(tasks)) {
+            if (entry->d_name[0] != '.') {
+                ++result;
+            }
+        }
+        closedir(tasks);
         return result > 0 ? result - 1 : 0;
     }
 
@@ -131,14 +133,18 @@ namespace
     }
 
     // A thread of the copy may have taken a stack that a thread of this process left in the copy, which this
-    // process still uses: such a thread counts with a stack of its own.
-    uint64_t calcTaken(uint64_t mappedBefore, uint64_t mappedAfter, uint64_t stackBytes, uint64_t stacksBefore)
+    // process still uses: such a thread counts with a stack of its own. None where the copy cannot read its size.
+    std::optional<uint64_t> calcTaken(std::optional<uint64_t> mappedBefore, uint64_t stackBytes, uint64_t stacksBefore)
     {
-        auto const grown = mappedAfter > mappedBefore ? mappedAfter - mappedBefore : 0;
+        auto const mappedAfter = readMappedMemory();
+        auto const threads = countOtherThreads();
+        if (!mappedBefore || !mappedAfter || !threads) {
+            return std::nullopt;
+        }
+        auto const grown = *mappedAfter > *mappedBefore ? *mappedAfter - *mappedBefore : 0;
         auto const stacksAfter = countStackMappings(stackBytes);
         auto const newStacks = stacksAfter > stacksBefore ? stacksAfter - stacksBefore : 0;
-        auto const threads = countOtherThreads();
-        auto const reusedStacks = threads > newStacks ? threads - newStacks : 0;
+        auto const reusedStacks = *threads > newStacks ? *threads - newStacks : 0;
         return grown + reusedStacks * (stackBytes + WorkerThread::GuardBytes);
     }
 
@@ -153,11 +159,9 @@ namespace
         try {
             start();
             // A start whose size cannot be read is not known to fit.
-            auto const mappedAfter = readMappedMemory();
-            if (mappedBefore && mappedAfter) {
-                auto const taken = calcTaken(*mappedBefore, *mappedAfter, stackBytes, stacksBefore);
+            if (auto const taken = calcTaken(mappedBefore, stackBytes, stacksBefore)) {
                 report[0] = static_cast<char>(Outcome::Started);
-                length = static_cast<size_t>(std::to_chars(report + 1, report + sizeof(report), taken).ptr - report);
+                length = static_cast<size_t>(std::to_chars(report + 1, report + sizeof(report), *taken).ptr - report);
             } else {
                 report[0] = static_cast<char>(Outcome::NoMemory);
             }
