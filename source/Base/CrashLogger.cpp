@@ -21,6 +21,7 @@
 #include "Callstack.h"
 #include "CrashReportText.h"
 #include "DefaultSignalAction.h"
+#include "DescriptorWriting.h"
 #include "LoggingService.h"
 #include "Resources.h"
 
@@ -129,27 +130,12 @@ namespace
         text.appendHex(value);
     }
 
-    void writeAll(int file, char const* data, size_t length)
-    {
-        while (length > 0) {
-            auto const written = write(file, data, length);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return;
-            }
-            data += written;
-            length -= static_cast<size_t>(written);
-        }
-    }
-
     void writeToLogAndStderr(CrashReportText const& text)
     {
         if (logFile >= 0) {
-            writeAll(logFile, text.data(), text.length());
+            writeAllToDescriptor(logFile, text.data(), text.length());
         }
-        writeAll(STDERR_FILENO, text.data(), text.length());
+        writeAllToDescriptor(STDERR_FILENO, text.data(), text.length());
     }
 
     void beginLogLine(CrashReportText& text)
@@ -185,7 +171,7 @@ namespace
         if (!reportThreadRunning || isReportThread()) {
             return false;
         }
-        writeAll(requestPipe[1], &RequestReport, 1);
+        writeAllToDescriptor(requestPipe[1], &RequestReport, 1);
         pollfd done{.fd = donePipe[0], .events = POLLIN, .revents = 0};
         timespec start{};
         clock_gettime(CLOCK_MONOTONIC, &start);
@@ -245,7 +231,7 @@ namespace
             try {
                 auto callstack = formatCallstackFrames(crashFrames.data(), numCrashFrames);
                 LoggingService::get()->log(LogPriority::Important, "Callstack:\n" + callstack);
-                writeAll(donePipe[1], &RequestReport, 1);
+                writeAllToDescriptor(donePipe[1], &RequestReport, 1);
             } catch (...) {
             }
         }
@@ -397,7 +383,7 @@ namespace
     void stopReportThread()
     {
         if (reportThreadRunning) {
-            writeAll(requestPipe[1], &RequestQuit, 1);
+            writeAllToDescriptor(requestPipe[1], &RequestQuit, 1);
             pthread_join(reportThread, nullptr);
             reportThreadRunning = false;
         }

@@ -175,6 +175,7 @@ TEST_F(TiledPictureTests, pictureBeyondTheFreeMemoryIsRefusedBeforeItStartsAndNa
     createWorld(1.0f, {300, 300});
     IntVector2D const targetSize{1024, 1024};
     auto view = viewOf({0, 0}, 2.0f, {1536, 1536});
+    render(viewOf({0, 0}, 2.0f, {64, 64}), targetSize);  // the graph's pipelines are made
     uint64_t const available = 24ull << 20;
     SimulationRenderer::get().setAvailableMemoryReader([=] { return std::optional<uint64_t>(available); });
 
@@ -203,6 +204,31 @@ TEST_F(TiledPictureTests, pictureBeyondTheFreeMemoryIsRefusedBeforeItStartsAndNa
         scalePictureView(view, static_cast<double>(largestSide) / 1536.0), [&](PictureData const& band) { rowsReceived += band.size.y; }, targetSize);
     VulkanContext::get().finishOffscreenFrame();
     EXPECT_EQ(largestSide, rowsReceived);
+}
+
+// The graph's first run after a start compiles its pipelines, which the driver does not survive without memory:
+// the first picture counts them, a later one of the same size in the same memory does not.
+TEST_F(TiledPictureTests, theFirstPictureAfterAStartCountsThePipelinesThatItsGraphCompiles)
+{
+    createWorld(1.0f, {300, 300});
+    SimulationRenderer::get().reset();
+    SimulationRenderer::get().init(nullptr);
+    IntVector2D const targetSize{1024, 1024};
+    auto const view = viewOf({0, 0}, 2.0f, {256, 256});
+    SimulationRenderer::get().setAvailableMemoryReader([] { return std::optional<uint64_t>(64ull << 20); });
+    std::string message;
+    try {
+        render(view, targetSize);
+    } catch (KivoException const& exception) {
+        message = exception.what();
+    }
+    EXPECT_TRUE(message.starts_with("A picture of 256 x 256 pixels needs about ")) << message;
+    EXPECT_NE(std::string::npos, message.find("only 64 MB are free")) << message;
+
+    SimulationRenderer::get().setAvailableMemoryReader({});
+    render(view, targetSize);
+    SimulationRenderer::get().setAvailableMemoryReader([] { return std::optional<uint64_t>(64ull << 20); });
+    EXPECT_EQ(view.viewSize, render(view, targetSize).size);
 }
 
 TEST_F(TiledPictureTests, aRunningWorldStandsStillWhileTheTilesAreMadeAndRunsOnAfterwards)

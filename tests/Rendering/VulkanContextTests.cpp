@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AddressSpaceCap.h"
 #include "Base/LoggingService.h"
@@ -42,6 +44,27 @@ TEST(CheckVkResultTests, namesResultAndCall)
         FAIL();
     } catch (std::runtime_error const& e) {
         EXPECT_STREQ("Vulkan error -2 in vkAllocateMemory.", e.what());
+    }
+}
+
+// A device list that could not be read says why instead of that no device fits.
+TEST(CheckVkResultTests, aDeviceListThatCouldNotBeReadSaysWhy)
+{
+    EXPECT_NO_THROW(checkDeviceListResult(VK_SUCCESS));
+    std::string const prefix = "The graphics devices could not be listed: ";
+    std::vector<std::pair<VkResult, std::string>> const cases = {
+        {VK_ERROR_OUT_OF_HOST_MEMORY, prefix + "there was not enough memory for it."},
+        {VK_ERROR_OUT_OF_DEVICE_MEMORY, prefix + "there was not enough memory for it."},
+        {VK_ERROR_INITIALIZATION_FAILED, prefix + "no graphics driver could be loaded or started; it may lack memory, or the driver may need an update."},
+        {VK_ERROR_DEVICE_LOST, prefix + "Vulkan error -4 in vkEnumeratePhysicalDevices."},
+    };
+    for (auto const& [result, words] : cases) {
+        try {
+            checkDeviceListResult(result);
+            ADD_FAILURE() << words;
+        } catch (std::runtime_error const& e) {
+            EXPECT_EQ(words, e.what());
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/LoggingService.h"
+#include "Rendering/Impl/RendererStartTrial.h"
 #include "Rendering/Impl/RendererThreadBudget.h"
 
 namespace
@@ -70,6 +71,22 @@ namespace
     }
 }
 
+void checkDeviceListResult(VkResult result)
+{
+    if (result == VK_SUCCESS) {
+        return;
+    }
+    std::string const prefix = "The graphics devices could not be listed: ";
+    if (result == VK_ERROR_OUT_OF_HOST_MEMORY || result == VK_ERROR_OUT_OF_DEVICE_MEMORY) {
+        throw std::runtime_error(prefix + "there was not enough memory for it.");
+    }
+    // The loader says so where no driver could be loaded, which a lack of memory for its libraries causes too.
+    if (result == VK_ERROR_INITIALIZATION_FAILED) {
+        throw std::runtime_error(prefix + "no graphics driver could be loaded or started; it may lack memory, or the driver may need an update.");
+    }
+    throw std::runtime_error(prefix + "Vulkan error " + std::to_string(static_cast<int>(result)) + " in vkEnumeratePhysicalDevices.");
+}
+
 void checkVkResult(VkResult result, char const* callName)
 {
     if (result != VK_SUCCESS) {
@@ -105,13 +122,27 @@ void VulkanContext::init(GLFWwindow* window, std::optional<GpuIdentifier> const&
     if (volkInitialize() != VK_SUCCESS) {
         throw std::runtime_error(NotSupportedMessage);
     }
+    // A copy of the process would share the window's connection: only a start without one is tried there.
+    if (!window) {
+        RendererStartTrial::run([&] { createObjects(nullptr, gpuIdentifier); });
+    }
     try {
         createObjects(window, gpuIdentifier);
     } catch (...) {
+        logStartReport();
         destroyObjects();
         throw;
     }
+    logStartReport();
     _initialized = true;
+}
+
+void VulkanContext::logStartReport()
+{
+    for (auto const& line : _startReport) {
+        logImportant(line);
+    }
+    _startReport.clear();
 }
 
 void VulkanContext::createObjects(GLFWwindow* window, std::optional<GpuIdentifier> const& gpuIdentifier)
@@ -154,7 +185,7 @@ void VulkanContext::createInstance(std::vector<char const*> extensions)
         if (std::any_of(available.begin(), available.end(), [](auto const& l) { return std::strcmp(l.layerName, ValidationLayerName) == 0; })) {
             layers.emplace_back(ValidationLayerName);
             extensions.emplace_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
-            logImportant("Vulkan validation layer enabled");
+            _startReport.emplace_back("Vulkan validation layer enabled");
         }
     }
 
@@ -193,9 +224,14 @@ void VulkanContext::createInstance(std::vector<char const*> extensions)
 void VulkanContext::pickPhysicalDevice(std::optional<GpuIdentifier> const& gpuIdentifier)
 {
     uint32_t count = 0;
-    vkEnumeratePhysicalDevices(_instance, &count, nullptr);
+    checkDeviceListResult(vkEnumeratePhysicalDevices(_instance, &count, nullptr));
     std::vector<VkPhysicalDevice> devices(count);
-    vkEnumeratePhysicalDevices(_instance, &count, devices.data());
+    auto const listed = vkEnumeratePhysicalDevices(_instance, &count, devices.data());
+    // Devices that came after the count are left out.
+    if (listed != VK_INCOMPLETE) {
+        checkDeviceListResult(listed);
+    }
+    devices.resize(count);
 
     int bestScore = -1;
     for (auto device : devices) {
@@ -228,7 +264,7 @@ void VulkanContext::pickPhysicalDevice(std::optional<GpuIdentifier> const& gpuId
         auto suitable = properties.apiVersion >= VK_API_VERSION_1_3 && features.geometryShader && family
             && (!_surface || hasExtension(extensions, VK_KHR_SWAPCHAIN_EXTENSION_NAME));
         if (!suitable) {
-            logImportant(std::string("Vulkan device ") + properties.deviceName + " is not suitable");
+            _startReport.emplace_back(std::string("Vulkan device ") + properties.deviceName + " is not suitable");
             continue;
         }
         int score = (isEngineDevice(device, properties, gpuIdentifier) ? 1000 : 0) + (properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU ? 100 : 0);
@@ -266,11 +302,11 @@ void VulkanContext::pickPhysicalDevice(std::optional<GpuIdentifier> const& gpuId
         _scratchAlignment = std::max<uint64_t>(1, accelerationProperties.minAccelerationStructureScratchOffsetAlignment);
     }
 
-    logImportant(std::string("Vulkan device ") + _deviceProperties.deviceName + " selected");
+    _startReport.emplace_back(std::string("Vulkan device ") + _deviceProperties.deviceName + " selected");
     if (!engineDevice) {
-        logImportant("the Vulkan device differs from the engine's device, rendering data takes the detour over host memory");
+        _startReport.emplace_back("the Vulkan device differs from the engine's device, rendering data takes the detour over host memory");
     }
-    logImportant(std::string("hardware ray tracing is ") + (_rayTracingSupported ? "available" : "not available"));
+    _startReport.emplace_back(std::string("hardware ray tracing is ") + (_rayTracingSupported ? "available" : "not available"));
 }
 
 void VulkanContext::createDevice()

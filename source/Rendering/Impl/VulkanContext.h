@@ -18,6 +18,10 @@ using GpuIdentifier = std::array<uint8_t, 16>;
 // Throws std::runtime_error "Vulkan error <result> in <call>." for every result but VK_SUCCESS.
 void checkVkResult(VkResult result, char const* callName);
 
+// Throws std::runtime_error in words for every result of vkEnumeratePhysicalDevices but VK_SUCCESS: a lack of
+// memory as such, a driver that could not be loaded, and any other result with its number.
+void checkDeviceListResult(VkResult result);
+
 VKAPI_ATTR VkBool32 VKAPI_CALL debugUtilsCallback(
     VkDebugUtilsMessageSeverityFlagBitsEXT severity,
     VkDebugUtilsMessageTypeFlagsEXT types,
@@ -97,6 +101,7 @@ private:
     };
 
     void createObjects(GLFWwindow* window, std::optional<GpuIdentifier> const& gpuIdentifier);
+    void logStartReport();
     void createInstance(std::vector<char const*> extensions);
     void pickPhysicalDevice(std::optional<GpuIdentifier> const& gpuIdentifier);
     void createDevice();
@@ -130,6 +135,8 @@ private:
     uint64_t _currentPoolIndex = 0;
     uint64_t _frameNumber = 0;
     std::vector<DeferredDestroy> _deferredDestroys;
+    // What the start found out, logged once it has ended here: its trial in a copy of the process logs nothing.
+    std::vector<std::string> _startReport;
     // The fence of the work that the device did not finish in time, and the command buffer it still uses.
     VkFence _stalledFence = VK_NULL_HANDLE;
     VkCommandBuffer _stalledCommandBuffer = VK_NULL_HANDLE;

@@ -15,6 +15,8 @@ namespace
     constexpr uint64_t GlowBytesPerPixel = 8;
     // The encoder's window and buffers, and the geometry of a tile's part of the world.
     constexpr uint64_t FixedBytes = 16ull << 20;
+    // The graph's first run compiles its pipelines, for which lavapipe's compiler took about 80 MB.
+    constexpr uint64_t FirstRunBytes = 96ull << 20;
 
     uint64_t pixelsOf(IntVector2D const& size)
     {
@@ -36,7 +38,11 @@ uint64_t estimatePictureMemory(RenderView const& picture, PictureTiling const& t
 {
     auto renderPixels = pixelsOf(tiling.renderSize);
     uint64_t result = FixedBytes + renderPixels * BytesPerTilePixel;
-    auto graphBytesPerPixel = context.graphBytesPerPixel > 0 ? context.graphBytesPerPixel : AssumedGraphBytesPerPixel;
+    auto const hasRun = context.graphBytesPerPixel > 0;
+    auto graphBytesPerPixel = hasRun ? context.graphBytesPerPixel : AssumedGraphBytesPerPixel;
+    if (!hasRun) {
+        result += FirstRunBytes;
+    }
     if (tiling.glowSource) {
         // The glow's own graph with the glow it leaves, then the tiles' graph; the first may still wait for the
         // end of the frame while the second runs.
