@@ -139,6 +139,7 @@ public:
     }
 
     uint32_t getSessionId() const override { throw unexpected("getSessionId"); }
+    uint32_t getWorldId() const override { throw unexpected("getWorldId"); }
     KeptWorld keepWorld() override { throw unexpected("keepWorld"); }
     void bringBack(KeptWorld const& world) override { throw unexpected("bringBack"); }
     void clear() override { throw unexpected("clear"); }
