@@ -214,7 +214,8 @@ public:
     std::string getGpuName() const override { throw unexpected("getGpuName"); }
     std::array<uint8_t, 16> getGpuIdentifier() const override { throw unexpected("getGpuIdentifier"); }
     void setDebugMode(bool value) override { throw unexpected("setDebugMode"); }
-    StatisticsRawData getStatisticsRawData() const override { throw unexpected("getStatisticsRawData"); }
+    // A flashback keeps the counts beside the content; this world has none.
+    StatisticsRawData getStatisticsRawData() const override { return {}; }
     ContentDesc getPreviewData() override { throw unexpected("getPreviewData"); }
     void setPreviewData(ContentDesc const& content) override { throw unexpected("setPreviewData"); }
     void calcPreviewTimesteps(int count, bool detailedSimulation) override { throw unexpected("calcPreviewTimesteps"); }
