@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "Data/Description/Fields/FieldBoundsWalk.h"
 #include "Data/Description/ValueBoundsCheck.h"
@@ -155,6 +156,16 @@ TEST_F(McpInspectionToolsTests, findingListsTheNearestEntitiesAndSelectsTheSquar
 
     EXPECT_EQ(R"({"found":0,"results":[]})", callText("find_objects", {{"x", 80}, {"y", 70}, {"radius", 1}}));
     EXPECT_EQ(0u, selection().numObjects);
+}
+
+TEST_F(McpInspectionToolsTests, anObjectsConnectionsAreItsOwnAlsoToObjectsBeyondTheRadius)
+{
+    callText("create_rectangle", {{"horizontal_objects", 3}, {"vertical_objects", 1}, {"center_x", 20}, {"center_y", 20}});
+    for (auto const& [radius, found] : std::vector<std::pair<double, int64_t>>{{0.5, 1}, {3, 3}}) {
+        auto const answer = callJson("find_objects", {{"x", 20}, {"y", 20}, {"radius", radius}});
+        EXPECT_EQ(found, answer.at("found").as_int64()) << radius;
+        EXPECT_EQ(2, answer.at("results").at(0).at("connections").as_int64()) << "the middle of the row, radius " << radius;
+    }
 }
 
 TEST_F(McpInspectionToolsTests, inspectingAnswersEachIdOnceWithCreaturesAndGenomes)

@@ -121,7 +121,7 @@ TEST_F(McpMassOperationToolsTests, theWholeWorldIsRebuiltWithItsTimeAndStatistic
     EXPECT_EQ(timestep, _simulationFacade->getCurrentTimestep());
     EXPECT_FALSE(_simulationFacade->isSimulationRunning());
     EXPECT_EQ(0u, selection().numObjects);
-    EXPECT_TRUE(SimulationFlashbackService::get().flashbackExists());
+    EXPECT_FALSE(SimulationFlashbackService::get().flashbackExists());
 
     callText("apply_mass_operations", {{"restrict_to_selection", false}, {"mutation_rates", boost::json::object()}});
     for (auto const& genome : world()._genomes) {

@@ -81,13 +81,13 @@ TEST_F(McpSimulationToolsTests, newSimulationsKeepOmittedDimensions)
     EXPECT_TRUE(position.x <= 2 && position.y <= 2) << position.x << ", " << position.y;
 }
 
-TEST_F(McpSimulationToolsTests, resizingKeepsContentTimeAndCreatesAFlashback)
+TEST_F(McpSimulationToolsTests, resizingKeepsContentAndTimeAndMakesNoFlashback)
 {
     callText("step_forward", {{"count", 5}});
     EXPECT_EQ("Resized the world from 100 x 80 to 200 x 160.", callText("resize_world", {{"width", 200}, {"height", 160}}));
     EXPECT_EQ((IntVector2D{200, 160}), _simulationFacade->getWorldSize());
     EXPECT_EQ(5u, _simulationFacade->getCurrentTimestep());
-    EXPECT_TRUE(boost::json::parse(callText("get_time_info")).at("flashback_exists").as_bool());
+    EXPECT_FALSE(boost::json::parse(callText("get_time_info")).at("flashback_exists").as_bool());
     EXPECT_EQ("Missing argument 'height'.", callError("resize_world", {{"width", 200}}));
 }
 
@@ -183,7 +183,7 @@ TEST_F(McpSimulationToolsTests, aFlashbackRestoresTheWorldSizeItWasTakenIn)
     _simulationFacade->closeSimulation();
     _simulationFacade->newSimulation(0, {40, 30}, parameters);
 
-    EXPECT_EQ("Loaded the flashback. The current time step is 0.", callText("load_flashback"));
+    EXPECT_EQ("Loaded the flashback. The world has its size of 100 x 80 again (it was 40 x 30). The current time step is 0.", callText("load_flashback"));
     EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
     auto const content = _simulationFacade->getSimulationData();
     ASSERT_EQ(2u, content._objects.size());

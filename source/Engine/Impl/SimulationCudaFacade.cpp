@@ -347,11 +347,9 @@ StatisticsRawData _SimulationCudaFacade::getStatisticsRawData() const
 void _SimulationCudaFacade::setStatisticsHistory(StatisticsHistoryData const& data)
 {
     StatisticsService::get().rewriteHistory(_statisticsHistory, data, getCurrentTimestep());
-    if (!data.lineageKeyTotals.empty()) {
-        StatisticsKernelsService::get().restoreLineageAccumulators(_settings.gpuSettings, *_statistics, data.lineageKeyTotals);
-        // The reported statistics show the restored values at once; the history gets no extra sample.
-        collectStatisticsRawData();
-    }
+    StatisticsKernelsService::get().restoreLineageAccumulators(_settings.gpuSettings, *_statistics, data.lineageKeyTotals);
+    // The reported statistics show the restored values at once; the history gets no extra sample.
+    collectStatisticsRawData();
 }
 
 void _SimulationCudaFacade::resizeArraysIfNecessary(ArraySizesForGpuEntities const& additional)

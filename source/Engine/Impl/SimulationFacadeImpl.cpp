@@ -81,6 +81,7 @@ void _SimulationFacadeImpl::startSimulation(
         _realTimeStart.reset();
     }
     ++_sessionId;
+    ++_worldId;
     _changed = true;
 }
 
@@ -113,6 +114,7 @@ ContentDesc _SimulationFacadeImpl::getSimulationDataAndClose()
 void _SimulationFacadeImpl::setSimulationData(ContentDesc const& content)
 {
     edited([&](auto&) { _worker.setSimulationData(content); });
+    ++_worldId;
     _changed = true;
 }
 
@@ -158,6 +160,7 @@ void _SimulationFacadeImpl::bringBack(KeptWorld const& world)
 void _SimulationFacadeImpl::clear()
 {
     guarded([](auto& gpu) { gpu.clear(); });
+    ++_worldId;
     _changed = true;
 }
 

@@ -20,7 +20,8 @@ public:
     ~_SimulationFacadeImpl() override;
 
     void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) override;
-    uint32_t getSessionId() const override { return _sessionId; }
+    uint32_t getSessionId() const override { return _sessionId.load(); }
+    uint32_t getWorldId() const override { return _worldId.load(); }
     ContentDesc getSimulationData() override;
     ContentDesc getSimulationDataAndClose() override;
     void setSimulationData(ContentDesc const& content) override;
@@ -194,7 +195,9 @@ private:
     void raiseIdCountersPastDevice(_SimulationCudaFacade& gpuFacade);
 
     std::atomic<bool> _changed = false;
-    uint32_t _sessionId = 0;
+    // Read by any thread: a window's frame asks while long work replaces the world.
+    std::atomic<uint32_t> _sessionId = 0;
+    std::atomic<uint32_t> _worldId = 0;
     IntVector2D _worldSize;
     SimulationSettings _settings;
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "Engine/Impl/StatisticsService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
 
@@ -175,6 +176,7 @@ SimulationSnapshot SimulationFlashbackService::makeSnapshot(ContentDesc content)
         .realTime = facade->getRealTime(),
         .parameters = facade->getSimulationParameters(),
         .content = std::move(content),
+        .lineageTotals = StatisticsService::collectLineageKeyTotals(facade->getStatisticsRawData()),
     };
 }
 
@@ -206,8 +208,8 @@ void SimulationFlashbackService::restoreSnapshot(SimulationSnapshot const& snaps
         facade->pauseSimulation();
     }
     // A world resized since the snapshot was taken gets its old size back, its content with it, so that a refusal for
-    // memory brings the world back as it was; the statistics stay. Otherwise the content takes the place of the world's,
-    // which a refusal leaves as it was, before the time changes.
+    // memory brings the world back as it was; the statistics' timeline stays. Otherwise the content takes the place of
+    // the world's, which a refusal leaves as it was, before the time changes.
     if (facade->getWorldSize() != snapshot.worldSize) {
         auto const statistics = facade->getStatisticsHistory().getCopy();
         SimulationSessionService::get().replaceSimulation([&] {
@@ -221,6 +223,10 @@ void SimulationFlashbackService::restoreSnapshot(SimulationSnapshot const& snaps
     facade->setCurrentTimestep(snapshot.timestep);
     facade->setRealTime(snapshot.realTime);
     facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
+    // The timeline keeps what lies before the snapshot's time; the counts are those of the snapshot.
+    auto statistics = facade->getStatisticsHistory().getCopy();
+    statistics.lineageKeyTotals = snapshot.lineageTotals;
+    facade->setStatisticsHistory(statistics);
     if (running) {
         facade->runSimulation();
     }

@@ -114,7 +114,6 @@ void SimulationSessionService::carryOnSimulation(std::function<void()> const& cr
     auto facade = SimulationFacade::get();
     auto const running = facade->isSimulationRunning();
     replaceSimulation(create);
-    SimulationFlashbackService::get().createFlashback();
     if (running) {
         facade->runSimulation();
     }
@@ -131,7 +130,6 @@ void SimulationSessionService::createSimulation(NewSimulationParameters const& n
     parameters.externalEnergyAmount.baseValue = newParameters.energy;
 
     replaceSimulation([&] { facade->newSimulation(0, newParameters.worldSize, parameters); });
-    SimulationFlashbackService::get().createFlashback();
 }
 
 std::optional<std::string> SimulationSessionService::loadSimulation(SimulationDesc desc)

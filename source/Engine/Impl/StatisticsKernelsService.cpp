@@ -37,7 +37,11 @@ void StatisticsKernelsService::restoreLineageAccumulators(
     SimulationStatistics const& statistics,
     std::vector<LineageKeyTotals> const& totals)
 {
+    KIVO_LAUNCH_KERNEL(cudaClearLineageAccumulators, gpuSettings.numBlocks, 8, nullptr, statistics);
+    KIVO_LAUNCH_KERNEL(cudaFinishClearingLineageAccumulators, 1, 1, nullptr, statistics);
     if (totals.empty()) {
+        checkForCudaError(GpuRuntime::synchronizeDevice());
+        checkForCudaError(GpuRuntime::getLastError());
         return;
     }
     auto& memoryManager = CudaMemoryManager::getInstance();

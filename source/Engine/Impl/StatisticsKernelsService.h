@@ -16,7 +16,8 @@ public:
 
     void updateStatistics(GpuSettings const& gpuSettings, SimulationData const& data, SimulationStatistics const& statistics);
 
-    // Sets the cumulative values of the given keys in the current accumulator map; synchronises the device.
+    // Makes the current accumulator map hold the cumulative values of the given keys and nothing else, so that no count
+    // of a later run stays; synchronises the device.
     void restoreLineageAccumulators(GpuSettings const& gpuSettings, SimulationStatistics const& statistics, std::vector<LineageKeyTotals> const& totals);
 
 private:

@@ -68,25 +68,6 @@ namespace
         return std::max(InitialResolution, resolution * time / lastTime);
     }
 
-    // Keys without any cumulative value are left out: restoring them would change nothing.
-    std::vector<LineageKeyTotals> collectLineageKeyTotals(StatisticsRawData const& rawData)
-    {
-        std::vector<LineageKeyTotals> result;
-        for (auto const& record : rawData.lineageCustomizations) {
-            if (record.createdCreatures != 0 || record.accumulatedMutations != 0 || record.accumulatedAttackEnergy != 0
-                || record.accumulatedMuscleDistance != 0) {
-                result.push_back(
-                    {record.lineageId,
-                     record.customizationMask,
-                     record.createdCreatures,
-                     record.accumulatedMutations,
-                     record.accumulatedAttackEnergy,
-                     record.accumulatedMuscleDistance});
-            }
-        }
-        return result;
-    }
-
     template <typename Entry>
     void removeEntriesFrom(std::vector<Entry>& timeline, double time)
     {
@@ -100,6 +81,23 @@ StatisticsService& StatisticsService::get()
     std::lock_guard lock(mutex);
     static StatisticsService instance;
     return instance;
+}
+
+std::vector<LineageKeyTotals> StatisticsService::collectLineageKeyTotals(StatisticsRawData const& rawData)
+{
+    std::vector<LineageKeyTotals> result;
+    for (auto const& record : rawData.lineageCustomizations) {
+        if (record.createdCreatures != 0 || record.accumulatedMutations != 0 || record.accumulatedAttackEnergy != 0 || record.accumulatedMuscleDistance != 0) {
+            result.push_back(
+                {record.lineageId,
+                 record.customizationMask,
+                 record.createdCreatures,
+                 record.accumulatedMutations,
+                 record.accumulatedAttackEnergy,
+                 record.accumulatedMuscleDistance});
+        }
+    }
+    return result;
 }
 
 void StatisticsService::addDataPoint(StatisticsHistory& history, StatisticsRawData const& rawData, uint64_t timestep)

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
+#include "Data/Statistics/LineageKeyTotals.h"
 #include "Engine/Interface/LineageStatisticsAccumulator.h"
 #include "Engine/Interface/StatisticsHistory.h"
 #include "Engine/Interface/StatisticsRawData.h"
@@ -24,6 +26,10 @@ public:
 
     // The simulation's time step was set to timestep: drops every entry at or after it.
     void resetTime(StatisticsHistory& history, uint64_t timestep);
+
+    // The cumulative values of the lineage keys (created creatures, mutations, attack energy, muscle distance), which
+    // the world keeps beside its content; keys without any are left out, as restoring them would change nothing.
+    static std::vector<LineageKeyTotals> collectLineageKeyTotals(StatisticsRawData const& rawData);
 
 private:
     StatisticsService() = default;

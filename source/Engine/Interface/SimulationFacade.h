@@ -53,7 +53,13 @@ public:
     // The parameters whose bounds follow the world size (the radii, sizes and positions of layers and sources) are brought into
     // those of worldSize, as a resize needs; the simulation holds them so, as its current and reference set.
     virtual void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) = 0;
+    // The simulation that runs: it changes with a new, loaded, rebuilt (resized, mass-edited) or brought back simulation,
+    // and stays through the simulation's time, flashbacks included, for what follows it there (its live statistics,
+    // its location windows, its file).
     virtual uint32_t getSessionId() const = 0;
+    // The world that is there: it changes with the session and also where the whole content is set or cleared (a
+    // flashback, a step back, a whole-world edit). What is kept about the world's objects is tied to it (WorldTied).
+    virtual uint32_t getWorldId() const = 0;
     virtual ContentDesc getSimulationData() = 0;
     // The world for a save that ends the session, read after the memory that only time steps and edits use was given
     // back; the simulation is closed before the world is turned into its description. So a world that filled the

@@ -6,10 +6,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Base/Vector2D.h"
 #include "Data/Description/ContentDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
+#include "Data/Statistics/LineageKeyTotals.h"
 
 struct SimulationSnapshot
 {
@@ -18,6 +20,8 @@ struct SimulationSnapshot
     std::chrono::milliseconds realTime{0};
     SimulationParameters parameters;
     ContentDesc content;
+    // What the statistics count beside the content, which a later run would otherwise leave in the restored world.
+    std::vector<LineageKeyTotals> lineageTotals;
 };
 
 // Copies of the world in host memory: one flashback that can be restored at any later time, and a

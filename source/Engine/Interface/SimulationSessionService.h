@@ -10,8 +10,9 @@
 #include "Data/Description/SimulationDesc.h"
 
 // Replaces the running simulation by a new or a loaded one in a safe order: the persister's workers, which
-// may use the simulation facade, stop first and start again at the end, and a flashback of the new world is
-// taken. Called from one controlling thread at a time.
+// may use the simulation facade, stop first and start again at the end. A load makes the loaded world the flashback;
+// every other replacement keeps the flashback that there is, which someone made and only a new one replaces.
+// Called from one controlling thread at a time.
 class SimulationSessionService
 {
 public:
@@ -39,8 +40,7 @@ public:
     // When the creation fails, the world that ran before runs on as it was (a copy of it is kept meanwhile)
     // and the error passes on; a lack of memory says so in its message.
     void replaceSimulation(std::function<void()> const& create);
-    // Replaces it by a world that carries it on (resized, its content rebuilt): a flashback of the new world is
-    // taken while it stands still, and it runs if the previous world ran.
+    // Replaces it by a world that carries it on (resized, its content rebuilt), which runs if the previous world ran.
     void carryOnSimulation(std::function<void()> const& create);
     void createSimulation(NewSimulationParameters const& parameters);
     // Empty on success, else the error; on an error the previous world runs on.

@@ -18,7 +18,6 @@
 #include "ConsoleModeController.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "FrameRateLimiter.h"
 #include "Gui/Controllers/RecorderController.h"
@@ -177,7 +176,6 @@ void MainLoopController::processLostWorld()
     auto const worldSize = simulationFacade->getWorldSize();
     auto const parameters = simulationFacade->getSimulationParameters();
     SimulationSessionService::get().replaceSimulation([&] { simulationFacade->newSimulation(0, worldSize, parameters); });
-    SimulationFlashbackService::get().createFlashback();
     GenericMessageDialog::get().information(
         "World lost", "The world could not be computed any further and is lost:\n\n" + reason + "\n\nAn empty world of the same size takes its place.");
 }

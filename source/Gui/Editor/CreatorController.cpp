@@ -88,7 +88,14 @@ void CreatorController::setParameters(CreatorParameters const& parameters)
 bool CreatorController::canFinishPointTool() const
 {
     auto minPoints = EditorState::get().getTool() == EditTool_Polygon ? 3u : 2u;
-    return _points.size() >= minPoints;
+    return getPoints().size() >= minPoints;
+}
+
+std::vector<RealVector2D> const& CreatorController::getPoints() const
+{
+    static std::vector<RealVector2D> const none;
+    auto points = _points.get();
+    return points ? *points : none;
 }
 
 void CreatorController::finishPointTool()
@@ -98,16 +105,17 @@ void CreatorController::finishPointTool()
     }
     auto const& creation = DescCreationService::get();
     auto parameters = getCreationParameters();
+    auto const& points = getPoints();
     std::optional<ContentDesc> content;
     switch (EditorState::get().getTool()) {
     case EditTool_Polygon:
-        content = creation.createPolygon(parameters, _points, _parameters.objectDistance);
+        content = creation.createPolygon(parameters, points, _parameters.objectDistance);
         break;
     case EditTool_Curve:
-        content = creation.createCurve(parameters, _points, _parameters.objectDistance);
+        content = creation.createCurve(parameters, points, _parameters.objectDistance);
         break;
     case EditTool_Line:
-        content = creation.createLine(parameters, _points, _parameters.objectDistance);
+        content = creation.createLine(parameters, points, _parameters.objectDistance);
         break;
     default:
         break;
@@ -115,7 +123,7 @@ void CreatorController::finishPointTool()
     if (content && !content->isEmpty()) {
         SimulationFacade::get()->addAndSelectSimulationData(*content);
     }
-    _points.clear();
+    _points.reset();
     EditorState::get().updateSelection();
 }
 
@@ -128,31 +136,31 @@ void CreatorController::createObjectsAtPosition(RealVector2D const& worldPos)
     EditorState::get().updateSelection();
 }
 
-void CreatorController::drawFreehand(RealVector2D const& worldPos)
+void CreatorController::drawFreehand(Stroke& stroke, RealVector2D const& worldPos)
 {
     auto material = _parameters.material;
-    auto countBefore = countEntities(_strokeContent, material);
-    if (_strokeContent.isEmpty()) {
-        stampPencilDot(worldPos);
-        _lastStrokePos = worldPos;
+    auto countBefore = countEntities(stroke.content, material);
+    if (stroke.content.isEmpty()) {
+        stampPencilDot(stroke, worldPos);
+        stroke.lastPosition = worldPos;
     } else {
         // Stamps at steps of one unit from the last stamp; the rest of the path waits for the next call.
-        auto start = _lastStrokePos;
+        auto start = stroke.lastPosition;
         auto length = Math::length(worldPos - start);
         for (float step = 0; step < length; step += 1.0f) {
             auto position = start + (worldPos - start) * (step / length);
-            stampPencilDot(position);
-            _lastStrokePos = position;
+            stampPencilDot(stroke, position);
+            stroke.lastPosition = position;
         }
     }
 
-    auto countAfter = countEntities(_strokeContent, material);
+    auto countAfter = countEntities(stroke.content, material);
     if (countAfter > countBefore) {
         ContentDesc newContent;
         if (material == CreationMaterial_EnergyParticle) {
-            newContent._energies.assign(_strokeContent._energies.begin() + countBefore, _strokeContent._energies.end());
+            newContent._energies.assign(stroke.content._energies.begin() + countBefore, stroke.content._energies.end());
         } else {
-            newContent._objects.assign(_strokeContent._objects.begin() + countBefore, _strokeContent._objects.end());
+            newContent._objects.assign(stroke.content._objects.begin() + countBefore, stroke.content._objects.end());
         }
         auto facade = SimulationFacade::get();
         if (isConnectedMaterial(material)) {
@@ -173,31 +181,35 @@ void CreatorController::onLeftMouseButtonPressed(RealVector2D const& viewPos)
     if (tool >= EditTool_SingleObject && tool <= EditTool_Disc) {
         createObjectsAtPosition(worldPos);
     } else if (isPointTool(tool)) {
-        _points.emplace_back(worldPos);
+        _points.provide().emplace_back(worldPos);
     } else if (tool == EditTool_Freehand) {
-        drawFreehand(worldPos);
+        _stroke.set({});
+        drawFreehand(*_stroke.get(), worldPos);
     }
 }
 
 void CreatorController::onLeftMouseDragging(RealVector2D const& viewPos, RealVector2D const&)
 {
-    if (EditorState::get().getTool() == EditTool_Freehand) {
-        drawFreehand(toWorld(viewPos));
+    if (EditorState::get().getTool() != EditTool_Freehand) {
+        return;
+    }
+    if (auto stroke = _stroke.get()) {
+        drawFreehand(*stroke, toWorld(viewPos));
     }
 }
 
 void CreatorController::onLeftMouseButtonReleased(RealVector2D const&, RealVector2D const&)
 {
     if (EditorState::get().getTool() == EditTool_Freehand) {
-        _strokeContent.clear();
-        _strokeIndex.clear();
+        _stroke.reset();
     }
 }
 
 void CreatorController::onRightMouseButtonPressed(RealVector2D const&)
 {
-    if (isPointTool(EditorState::get().getTool()) && !_points.empty()) {
-        _points.pop_back();
+    auto points = _points.get();
+    if (isPointTool(EditorState::get().getTool()) && points && !points->empty()) {
+        points->pop_back();
     }
 }
 
@@ -237,8 +249,8 @@ ContentDesc CreatorController::createDescriptionAtPosition(RealVector2D const& w
     }
 }
 
-void CreatorController::stampPencilDot(RealVector2D const& worldPos)
+void CreatorController::stampPencilDot(Stroke& stroke, RealVector2D const& worldPos)
 {
     auto dot = DescCreationService::get().createPencilDot(getCreationParameters(), worldPos, _parameters.pencilRadius);
-    DescEditService::get().addIfSpaceAvailable(_strokeContent, _strokeIndex, dot, StrokeMinDistance, SimulationFacade::get()->getWorldSize());
+    DescEditService::get().addIfSpaceAvailable(stroke.content, stroke.index, dot, StrokeMinDistance, SimulationFacade::get()->getWorldSize());
 }

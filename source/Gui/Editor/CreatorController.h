@@ -9,12 +9,15 @@
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Data/DescriptionServices/OccupancyMap.h"
 #include "EditInteractionController.h"
+#include "Engine/Interface/WorldTied.h"
 #include "Gui/Core/MainLoopEntity.h"
 
 // The eight creation tools: a click places a single object, a rectangle, a hexagon or a disc; the line, Bezier
 // curve and polygon tools collect points until they are finished; the freehand pencil stamps dots along the
 // dragged path. Every result is added to the world as the new selection, in the editor's current colour.
-// It keeps the creation settings and draws the previews. Facade errors reach the caller. Main thread only.
+// A stroke and the collected points belong to the world they were begun in: once it is replaced they are gone, and a
+// stroke ends until the button is pressed again. It keeps the creation settings and draws the previews. Facade errors
+// reach the caller. Main thread only.
 class CreatorController
     : public MainLoopEntity
     , public EditInteractionController
@@ -31,13 +34,12 @@ public:
     void setParameters(CreatorParameters const& parameters);
 
     bool canFinishPointTool() const;
-    bool hasPoints() const { return !_points.empty(); }
-    void clearPoints() { _points.clear(); }
-    std::vector<RealVector2D> const& getPoints() const { return _points; }
+    bool hasPoints() const { return !getPoints().empty(); }
+    void clearPoints() { _points.reset(); }
+    std::vector<RealVector2D> const& getPoints() const;
     // Keeps the points when there are too few.
     void finishPointTool();
     void createObjectsAtPosition(RealVector2D const& worldPos);
-    void drawFreehand(RealVector2D const& worldPos);
 
     void onLeftMouseButtonPressed(RealVector2D const& viewPos) override;
     void onLeftMouseDragging(RealVector2D const& viewPos, RealVector2D const& prevViewPos) override;
@@ -66,18 +68,24 @@ private:
     };
 
     DescCreationService::CreationParameters getCreationParameters() const;
+    struct Stroke
+    {
+        ContentDesc content;
+        OccupancyMap index;
+        RealVector2D lastPosition;
+    };
+
     ContentDesc createDescriptionAtPosition(RealVector2D const& worldPos) const;
-    void stampPencilDot(RealVector2D const& worldPos);
+    void drawFreehand(Stroke& stroke, RealVector2D const& worldPos);
+    void stampPencilDot(Stroke& stroke, RealVector2D const& worldPos);
 
     void drawShapePreview();
     void drawPointList(std::vector<RealVector2D> const& polyline, bool closed) const;
     void drawCurveControlPolygon() const;
 
     CreatorParameters _parameters;
-    ContentDesc _strokeContent;
-    OccupancyMap _strokeIndex;
-    RealVector2D _lastStrokePos;
-    std::vector<RealVector2D> _points;
+    WorldTied<Stroke> _stroke;
+    WorldTied<std::vector<RealVector2D>> _points;
     int _lastTool = 0;
     std::optional<PreviewKey> _previewKey;
     std::vector<RealVector2D> _previewOffsets;

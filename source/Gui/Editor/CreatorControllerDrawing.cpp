@@ -58,7 +58,7 @@ void CreatorController::process()
     auto& interaction = SimulationInteractionController::get();
     auto tool = interaction.isEditMode() ? EditorState::get().getTool() : EditTool_Select;
     if (tool != _lastTool || interaction.isPositionPickMode()) {
-        _points.clear();
+        _points.reset();
         _lastTool = tool;
     }
     switch (tool) {
@@ -69,14 +69,14 @@ void CreatorController::process()
         drawShapePreview();
         break;
     case EditTool_Line:
-        drawPointList(_points, false);
+        drawPointList(getPoints(), false);
         break;
     case EditTool_Curve:
         drawCurveControlPolygon();
-        drawPointList(DescCreationService::get().calcBezierCurve(_points, _parameters.objectDistance), false);
+        drawPointList(DescCreationService::get().calcBezierCurve(getPoints(), _parameters.objectDistance), false);
         break;
     case EditTool_Polygon:
-        drawPointList(_points, true);
+        drawPointList(getPoints(), true);
         break;
     default:
         break;
@@ -134,7 +134,8 @@ void CreatorController::drawShapePreview()
 
 void CreatorController::drawPointList(std::vector<RealVector2D> const& polyline, bool closed) const
 {
-    if (_points.empty()) {
+    auto const& points = getPoints();
+    if (points.empty()) {
         return;
     }
     auto* drawList = ImGui::GetBackgroundDrawList();
@@ -142,21 +143,22 @@ void CreatorController::drawPointList(std::vector<RealVector2D> const& polyline,
     drawList->AddPolyline(viewPositions.data(), static_cast<int>(viewPositions.size()), lineColor(), closed ? ImDrawFlags_Closed : 0, scale(2));
     if (!ImGui::GetIO().WantCaptureMouse && ImGui::IsMousePosValid()) {
         auto mouse = ImGui::GetIO().MousePos;
-        drawList->AddLine(toView(_points.back()), mouse, faintLineColor(), scale(2));
-        if (closed && _points.size() >= 2) {
-            drawList->AddLine(mouse, toView(_points.front()), faintLineColor(), scale(2));
+        drawList->AddLine(toView(points.back()), mouse, faintLineColor(), scale(2));
+        if (closed && points.size() >= 2) {
+            drawList->AddLine(mouse, toView(points.front()), faintLineColor(), scale(2));
         }
     }
-    for (auto const& point : _points) {
+    for (auto const& point : points) {
         drawList->AddCircleFilled(toView(point), scale(3), pointColor());
     }
 }
 
 void CreatorController::drawCurveControlPolygon() const
 {
-    if (_points.size() < 2) {
+    auto const& points = getPoints();
+    if (points.size() < 2) {
         return;
     }
-    auto viewPositions = toViewPositions(_points);
+    auto viewPositions = toViewPositions(points);
     ImGui::GetBackgroundDrawList()->AddPolyline(viewPositions.data(), static_cast<int>(viewPositions.size()), faintLineColor(), 0, scale(2));
 }

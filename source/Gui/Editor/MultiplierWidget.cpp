@@ -14,7 +14,6 @@
 #include "Data/Description/ValueBounds.h"
 #include "EditorIcons.h"
 #include "EditorState.h"
-#include "Engine/Interface/SelectionReplacement.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/EditReadRefusal.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -164,24 +163,27 @@ void MultiplierWidget::processContent(std::vector<std::function<void()>>& action
     }
     KivoGui::Separator();
 
-    auto undoAvailable = isUndoAvailable();
-    ImGui::BeginDisabled(undoAvailable);
+    auto undoRefusal = getUndoRefusal();
+    ImGui::BeginDisabled(!undoRefusal);
     if (KivoGui::Button("Build")) {
         actions.emplace_back([] { MultiplierWidget::get().onBuild(); });
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
-    ImGui::BeginDisabled(!undoAvailable);
+    ImGui::BeginDisabled(undoRefusal.has_value());
     if (KivoGui::Button("Undo")) {
         actions.emplace_back([] { MultiplierWidget::get().onUndo(); });
     }
     ImGui::EndDisabled();
+    if (undoRefusal) {
+        KivoGui::Tooltip({.text = *undoRefusal});
+    }
     clampParameters();
 }
 
-bool MultiplierWidget::isUndoAvailable() const
+std::optional<std::string> MultiplierWidget::getUndoRefusal() const
 {
-    return _selectionAfterBuild && SelectionReplacement::haveSameCounts(*_selectionAfterBuild, EditorState::get().getSelectionShallowData());
+    return _undo.getRefusal(EditorState::get().getSelectionShallowData());
 }
 
 // Up to a million copies take seconds to build and to put into the world: both run as long work.
@@ -230,26 +232,28 @@ void MultiplierWidget::onBuild()
             if (!outcome->unplacedCopies.empty()) {
                 GenericMessageDialog::get().information(title, outcome->unplacedCopies);
             }
-            _contentBeforeBuild = std::move(outcome->source);
-            auto& state = EditorState::get();
-            state.updateSelection();
-            _selectionAfterBuild = state.getSelectionShallowData();
+            EditorState::get().updateSelection();
+            _undo.remember(std::move(outcome->source));
         });
 }
 
 void MultiplierWidget::onUndo()
 {
+    if (auto refusal = getUndoRefusal()) {
+        GenericMessageDialog::get().information("Undo multiplication", *refusal);
+        return;
+    }
     // Nothing changes the kept content while the work runs: no window runs meanwhile.
     LongWorkController::get().start(
         "Undoing the multiplication ...",
-        [contentBeforeBuild = &_contentBeforeBuild](LongWorkProgress&) { SimulationFacade::get()->replaceSelectedObjects(*contentBeforeBuild); },
+        [contentBefore = &_undo.getContentBefore()](LongWorkProgress&) { SimulationFacade::get()->replaceSelectedObjects(*contentBefore); },
         [this](std::optional<std::string> const& error) {
             if (error) {
                 GenericMessageDialog::get().information("Undo multiplication", *error);
                 return;
             }
             EditorState::get().updateSelection();
-            _selectionAfterBuild.reset();
+            _undo.reset();
         });
 }
 

@@ -51,20 +51,22 @@ void SelectionController::process()
 void SelectionController::onLeftMouseButtonPressed(RealVector2D const& viewPos)
 {
     selectAtPosition(viewPos, ImGui::GetIO().KeyCtrl);
-    _dragStartWorldPos = toWorld(viewPos);
+    auto const startWorldPos = toWorld(viewPos);
     auto facade = SimulationFacade::get();
     if (facade->isSimulationRunning()) {
         facade->setDetached(true);
     }
-    _dragStartCenter = centerOfFreshSummary();
+    _drag.set(Drag{.startWorldPos = startWorldPos, .startCenter = centerOfFreshSummary()});
 }
 
 void SelectionController::onLeftMouseDragging(RealVector2D const& viewPos, RealVector2D const& prevViewPos)
 {
+    auto drag = _drag.get();
+    if (!drag) {
+        return;
+    }
     if (SimulationFacade::get()->isSimulationRunning()) {
-        if (_dragStartWorldPos && _dragStartCenter) {
-            moveSelectionWhileRunning(viewPos);
-        }
+        moveSelectionWhileRunning(*drag, viewPos);
         return;
     }
     EditorController::get().moveSelection(toWorld(viewPos) - toWorld(prevViewPos));
@@ -72,8 +74,10 @@ void SelectionController::onLeftMouseDragging(RealVector2D const& viewPos, RealV
 
 void SelectionController::onLeftMouseButtonReleased(RealVector2D const& viewPos, RealVector2D const& prevViewPos)
 {
+    auto const dragOfThisWorld = _drag.get() != nullptr;
+    _drag.reset();
     auto facade = SimulationFacade::get();
-    if (!facade->isSimulationRunning()) {
+    if (!dragOfThisWorld || !facade->isSimulationRunning()) {
         return;
     }
     facade->setDetached(false);
@@ -134,10 +138,10 @@ void SelectionController::selectArea(RealVector2D const& viewCorner1, RealVector
     EditorState::get().updateSelection();
 }
 
-void SelectionController::moveSelectionWhileRunning(RealVector2D const& viewPos)
+void SelectionController::moveSelectionWhileRunning(Drag const& drag, RealVector2D const& viewPos)
 {
-    auto realised = centerOfFreshSummary() - *_dragStartCenter;
-    auto desired = toWorld(viewPos) - *_dragStartWorldPos;
+    auto realised = centerOfFreshSummary() - drag.startCenter;
+    auto desired = toWorld(viewPos) - drag.startWorldPos;
     auto delta = desired - realised;
     auto worldSize = SimulationFacade::get()->getWorldSize();
     // A correction of half the world or more comes from the centre wrapping around the world's edge.

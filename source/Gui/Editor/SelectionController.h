@@ -1,15 +1,15 @@
 #pragma once
 
-#include <optional>
-
 #include "Base/Vector2D.h"
 #include "EditInteractionController.h"
+#include "Engine/Interface/WorldTied.h"
 #include "Gui/Core/MainLoopEntity.h"
 
 // The select-and-move tool. The left button selects what lies under the cursor (CTRL toggles) and drags the
 // selection: step by step while paused; while running the selection is held detached at its offset from the
 // cursor and thrown with the last mouse movement on release. The right button selects everything inside the
-// rectangle dragged open on the view. Main thread only.
+// rectangle dragged open on the view. A drag belongs to the world it began in: once that is replaced, the drag ends
+// and moves nothing more until the button is pressed again. Main thread only.
 class SelectionController
     : public MainLoopEntity
     , public EditInteractionController
@@ -35,11 +35,16 @@ private:
 
     void selectAtPosition(RealVector2D const& viewPos, bool toggle);
     void selectArea(RealVector2D const& viewCorner1, RealVector2D const& viewCorner2);
-    void moveSelectionWhileRunning(RealVector2D const& viewPos);
+    struct Drag
+    {
+        RealVector2D startWorldPos;
+        RealVector2D startCenter;
+    };
+
+    void moveSelectionWhileRunning(Drag const& drag, RealVector2D const& viewPos);
     void applyReleaseVelocity(RealVector2D const& viewPos, RealVector2D const& prevWorldPos);
 
-    std::optional<RealVector2D> _dragStartWorldPos;
-    std::optional<RealVector2D> _dragStartCenter;
+    WorldTied<Drag> _drag;
     RealVector2D _areaStart;
     RealVector2D _areaEnd;
     bool _areaSelecting = false;

@@ -43,6 +43,7 @@ InspectionController& InspectionController::get()
 
 void InspectionController::process()
 {
+    closeWindowsOfAnotherSimulation();
     if (!EditorController::get().isEditMode()) {
         return;
     }
@@ -72,6 +73,16 @@ void InspectionController::process()
     std::erase_if(_inspectionWindows, [&](auto const& window) { return !editorState.isEntityInspected(window->getEntityId()); });
 }
 
+void InspectionController::closeWindowsOfAnotherSimulation()
+{
+    auto const sessionId = SimulationFacade::get()->getSessionId();
+    if (_sessionId && *_sessionId != sessionId) {
+        _inspectionWindows.clear();
+        EditorState::get().setInspectedEntities({});
+    }
+    _sessionId = sessionId;
+}
+
 bool InspectionController::canInspectObjects() const
 {
     auto const& selection = EditorState::get().getSelectionShallowData();
@@ -93,6 +104,7 @@ bool InspectionController::openInspectionWindows(std::vector<EntityDesc> entitie
     if (entities.empty()) {
         return true;
     }
+    closeWindowsOfAnotherSimulation();
     entities = withoutEnergyParticlesBesideObjects(std::move(entities));
     auto borderless = SimulationFacade::get()->getSimulationParameters().borderlessRendering.baseValue;
     auto const& editService = DescEditService::get();

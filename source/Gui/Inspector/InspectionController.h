@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Data/DescriptionServices/EntityDesc.h"
@@ -9,8 +11,10 @@
 
 // Turns the selection into inspection windows and keeps them alive: at most 20 inspected entities, new windows
 // placed near their entities, drawn while edit mode is on, closed ones dropped, and every 10th frame the
-// inspected descriptions replaced from the running simulation (a window whose entity is gone closes).
-// Genomes open in the genome editor instead. Main thread only.
+// inspected descriptions replaced from the running simulation (a window whose entity is gone closes). The windows
+// belong to their simulation: another one may hold other entities under the same ids, so they close when it is
+// replaced, while a flashback or a step back keeps them on the same entities. Genomes open in the genome editor
+// instead. Main thread only.
 class InspectionController
     : public MainLoopEntity
     , public _InspectorArea
@@ -46,7 +50,9 @@ private:
     InspectionController() = default;
 
     void refreshInspectedEntities(std::vector<EntityDesc> const& entities);
+    void closeWindowsOfAnotherSimulation();
 
     std::vector<InspectionWindow> _inspectionWindows;
+    std::optional<uint32_t> _sessionId;
     int _refreshCounter = 0;
 };

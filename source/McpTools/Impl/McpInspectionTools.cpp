@@ -247,7 +247,8 @@ McpToolResult McpInspectionTools::findObjects(boost::json::object const& argumen
     auto simulationFacade = SimulationFacade::get();
     simulationFacade->setSelectionInArea({x - radius, y - radius}, {x + radius, y + radius});
     _context->onSelectionChanged();
-    auto content = simulationFacade->getSelectedSimulationData(false);
+    // With the whole networks: an object's connections to objects beyond the area are then counted as well.
+    auto content = simulationFacade->getSelectedSimulationData(true);
 
     // The world wraps: an object just beyond the far edge is near a position at the near edge.
     RealVector2D const position{x, y};

@@ -9,7 +9,6 @@
 
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescMultiplierService.h"
-#include "Engine/Interface/SelectionReplacement.h"
 #include "McpLongWork.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
@@ -111,7 +110,7 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
 {
     // A new context is a new session, which has multiplied nothing yet.
     _context = &context;
-    _undoContent.reset();
+    _undo.reset();
 
     McpToolFactory factory(*this);
 
@@ -165,7 +164,7 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
             &McpMultiplierTools::multiplySelectionRandom),
         factory.createAsyncTool(
             "undo_multiplication",
-            "Reverts the last multiplication made via MCP, as long as the selection has not changed since then.",
+            "Reverts the last multiplication made via MCP, as long as the world has not been replaced and the selection has not changed since then.",
             {},
             {},
             &McpMultiplierTools::undoMultiplication),
@@ -183,12 +182,6 @@ void McpMultiplierTools::checkMultiplicationSize(Parameters const& parameters) c
         throw std::invalid_argument("Nothing is selected. Select an area with select_area first.");
     }
     DescMultiplierService::get().checkResultSize(count, parameters);
-}
-
-void McpMultiplierTools::rememberForUndo(ContentDesc source)
-{
-    _undoContent = std::move(source);
-    _selectionAfterMultiplication = SimulationFacade::get()->getSelectionShallowData();
 }
 
 std::string McpMultiplierTools::describeSelection() const
@@ -228,7 +221,7 @@ void McpMultiplierTools::multiplySelectionGrid(boost::json::object const& argume
             SimulationFacade::get()->replaceSelectedObjects(copies);
         },
         [this, source, parameters] {
-            rememberForUndo(std::move(*source));
+            _undo.remember(std::move(*source));
             _context->onSelectionChanged();
             return textResult(
                 "Arranged the selection in a " + std::to_string(parameters._horizontalNumber) + " x " + std::to_string(parameters._verticalNumber) + " grid. "
@@ -278,7 +271,7 @@ void McpMultiplierTools::multiplySelectionRandom(boost::json::object const& argu
             }
         },
         [this, outcome, number = parameters._number] {
-            rememberForUndo(std::move(outcome->source));
+            _undo.remember(std::move(outcome->source));
             _context->onSelectionChanged();
             auto text = "Added " + StringHelper::formatCount(number, "copy", "copies") + " at random positions. " + describeSelection();
             if (!outcome->unplacedCopies.empty()) {
@@ -291,24 +284,20 @@ void McpMultiplierTools::multiplySelectionRandom(boost::json::object const& argu
 
 void McpMultiplierTools::undoMultiplication(boost::json::object const&, McpToolCompletion const& onDone)
 {
-    if (!_undoContent) {
-        throw std::invalid_argument("There is no multiplication to undo.");
-    }
     auto simulationFacade = SimulationFacade::get();
     simulationFacade->updateSelection();
-    if (!SelectionReplacement::haveSameCounts(simulationFacade->getSelectionShallowData(), *_selectionAfterMultiplication)) {
-        throw std::invalid_argument("The selection has changed since the last multiplication, so it can no longer be undone.");
+    if (auto refusal = _undo.getRefusal(simulationFacade->getSelectionShallowData())) {
+        throw std::invalid_argument(*refusal);
     }
     // No call runs beside the work, so the kept content stays as it is meanwhile.
     McpLongWork::run(
         *_context,
         "undo_multiplication",
         "reverting the last multiplication",
-        [undoContent = &*_undoContent] { SimulationFacade::get()->replaceSelectedObjects(*undoContent); },
+        [contentBefore = &_undo.getContentBefore()] { SimulationFacade::get()->replaceSelectedObjects(*contentBefore); },
         [this] {
             _context->onSelectionChanged();
-            _undoContent.reset();
-            _selectionAfterMultiplication.reset();
+            _undo.reset();
             return textResult("Reverted the last multiplication. " + describeSelection());
         },
         onDone);

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "Data/Description/ContentDesc.h"
+#include "Engine/Interface/MultiplicationUndo.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpTools/Interface/McpToolContext.h"
 #include "Network/McpTool.h"
 
 // The multiplier tools of "World editing": copies of the selection (with its cell networks) in a grid or at
-// random places, and undoing the last multiplication while the selection is unchanged. Main thread only, no lock;
+// random places, and undoing the last multiplication in its world while the selection is unchanged. Main thread only, no lock;
 // the engine part runs as the host's long work, behind which no other call runs.
 class McpMultiplierTools
 {
@@ -29,11 +30,8 @@ private:
     // Refuses an empty selection, and a result beyond the multiplier's limit, before any content is read.
     template <typename Parameters>
     void checkMultiplicationSize(Parameters const& parameters) const;
-    void rememberForUndo(ContentDesc source);
     std::string describeSelection() const;
 
     McpToolContext* _context = nullptr;
-    // Set and emptied together; they outlive new and loaded simulations.
-    std::optional<ContentDesc> _undoContent;
-    std::optional<SelectionShallowData> _selectionAfterMultiplication;
+    MultiplicationUndo _undo;
 };

@@ -90,15 +90,16 @@ std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
             &McpTemporalTools::stepBackward),
         factory.createAsyncTool(
             "create_flashback",
-            "Saves the current world content and time in memory, so that load_flashback can restore it later. There is only one flashback: "
-            "creating a new one replaces the previous one. Loading a simulation also creates a flashback.",
+            "Saves the current world content, size, time and statistics in memory, so that load_flashback can restore it later. There is only "
+            "one flashback: creating a new one replaces the previous one, and loading a simulation also creates one. Other replacements of "
+            "the world (create_simulation, resize_world, apply_mass_operations over the whole world) keep it.",
             {},
             {},
             &McpTemporalTools::createFlashback),
         factory.createAsyncTool(
             "load_flashback",
-            "Restores the world content and time saved by create_flashback. Static simulation parameters are not changed, while positions of "
-            "moving layers and radiation sources are restored.",
+            "Restores the world content, size, time and statistics saved by create_flashback. Static simulation parameters are not changed, "
+            "while positions of moving layers and radiation sources are restored.",
             {},
             {},
             &McpTemporalTools::loadFlashback),
@@ -418,10 +419,15 @@ void McpTemporalTools::loadFlashback(boost::json::object const&, McpToolCompleti
         "load_flashback",
         "loading the flashback",
         [] { SimulationFlashbackService::get().loadFlashback(); },
-        [this] {
+        [this, sizeBefore = SimulationFacade::get()->getWorldSize()] {
             _context->onSelectionChanged();
             _context->showMessage("Flashback loaded");
-            return textResult("Loaded the flashback. " + describeCurrentTimestep());
+            // A world resized since the flashback was made is given back in the flashback's size, which is told.
+            auto const size = SimulationFacade::get()->getWorldSize();
+            auto const resized = size == sizeBefore ? std::string()
+                                                    : "The world has its size of " + std::to_string(size.x) + " x " + std::to_string(size.y) + " again (it was "
+                    + std::to_string(sizeBefore.x) + " x " + std::to_string(sizeBefore.y) + "). ";
+            return textResult("Loaded the flashback. " + resized + describeCurrentTimestep());
         },
         onDone);
 }

@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,51 @@ TEST_F(FlashbackTests, historyBelongsToOneSession)
     _facade->closeSimulation();
     _facade->newSimulation(0, WorldSize, SimulationParameters());
     EXPECT_FALSE(_service.canStepBackward());
+}
+
+// The lineages' cumulative counts are kept beside the content: what a later run added must not stay in the world that
+// a flashback or a step back brings back, nor in the history that a save writes.
+TEST_F(FlashbackTests, aFlashbackAndAStepBackBringBackTheCountsOfTheirWorld)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void()> keep;
+        std::function<void()> restore;
+    };
+    for (auto const& testCase : std::vector<Case>{
+             {"a flashback", [&] { _service.createFlashback(); }, [&] { _service.loadFlashback(); }},
+             {"a step back", [&] { _service.stepForward(); }, [&] { _service.stepBackward(); }},
+         }) {
+        _facade->setSimulationData(createRichWorld());
+        auto const keys = _facade->getStatisticsRawData().lineageCustomizations;
+        ASSERT_GE(keys.size(), 2u);
+        auto const& counted = keys[0];
+        auto const& countedLater = keys[1];
+        auto const setCounts = [&](std::vector<LineageKeyTotals> const& totals) {
+            auto history = _facade->getStatisticsHistory().getCopy();
+            history.lineageKeyTotals = totals;
+            _facade->setStatisticsHistory(history);
+        };
+        setCounts({{counted.lineageId, counted.customizationMask, 29, 0, 0, 0}});
+        testCase.keep();
+        setCounts({{counted.lineageId, counted.customizationMask, 33, 0, 0, 0}, {countedLater.lineageId, countedLater.customizationMask, 5, 0, 0, 0}});
+
+        testCase.restore();
+        auto const restored = _facade->getStatisticsRawData().lineageCustomizations;
+        auto const createdOf = [&](LineageStatisticsEntry const& key) {
+            auto found = std::find_if(restored.begin(), restored.end(), [&](auto const& entry) {
+                return entry.lineageId == key.lineageId && entry.customizationMask == key.customizationMask;
+            });
+            return found != restored.end() ? found->createdCreatures : ~0ull;
+        };
+        EXPECT_EQ(29u, createdOf(counted)) << testCase.name;
+        EXPECT_EQ(0u, createdOf(countedLater)) << testCase.name;
+        EXPECT_EQ(
+            (std::vector<LineageKeyTotals>{{counted.lineageId, counted.customizationMask, 29, 0, 0, 0}}),
+            _facade->getStatisticsHistory().getCopy().lineageKeyTotals)
+            << testCase.name;
+    }
 }
 
 TEST_F(FlashbackTests, restoringWhileRunningKeepsRunning)

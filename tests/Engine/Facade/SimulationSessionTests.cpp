@@ -68,7 +68,7 @@ TEST_F(SimulationSessionTests, loadedSimulationBecomesTheFlashback)
     EXPECT_EQ(std::chrono::milliseconds(1234), _facade->getRealTime());
 }
 
-TEST_F(SimulationSessionTests, aWorldThatCarriesTheRunningOneOnRunsIfItRanAndBecomesTheFlashbackAsItWasMade)
+TEST_F(SimulationSessionTests, aWorldThatCarriesTheRunningOneOnRunsIfItRanAndKeepsTheFlashbackOfTheLoadedOne)
 {
     auto const desc = createDescription();
     for (auto const running : {true, false}) {
@@ -86,6 +86,7 @@ TEST_F(SimulationSessionTests, aWorldThatCarriesTheRunningOneOnRunsIfItRanAndBec
 
         _facade->calcTimesteps(2);
         SimulationFlashbackService::get().loadFlashback();
+        EXPECT_EQ(desc._worldSize, _facade->getWorldSize()) << running;
         EXPECT_EQ(desc._timestep, _facade->getCurrentTimestep()) << running;
         EXPECT_EQ(sortedById(desc._content), sortedById(_facade->getSimulationData())) << running;
     }
@@ -212,4 +213,40 @@ TEST_F(SimulationSessionTests, anEndedBackgroundUserIsNoLongerStopped)
 
     _service.replaceSimulation([&] { _facade->newSimulation(0, {60, 50}, SimulationParameters()); });
     EXPECT_TRUE(events.empty());
+}
+
+// What is kept about the world's objects follows the world id: every way in which the world is replaced changes it.
+TEST_F(SimulationSessionTests, everyReplacementOfTheWorldChangesItsWorldId)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void()> replace;
+    };
+    auto& flashbacks = SimulationFlashbackService::get();
+    for (auto const& replacement : std::vector<Case>{
+             {"a load", [&] { EXPECT_EQ(std::nullopt, _service.loadSimulation(createDescription())); }},
+             {"a new simulation",
+              [&] {
+                  _service.createSimulation({.projectName = "new", .worldSize = {100, 80}});
+              }},
+             {"a whole content set", [&] { _facade->setSimulationData(createSmallWorld()); }},
+             {"a clear", [&] { _facade->clear(); }},
+             {"a flashback",
+              [&] {
+                  flashbacks.createFlashback();
+                  flashbacks.loadFlashback();
+              }},
+             {"a step back",
+              [&] {
+                  flashbacks.stepForward();
+                  flashbacks.stepBackward();
+              }},
+             {"a refused replacement brought back",
+              [&] { EXPECT_THROW(_service.replaceSimulation([] { throw std::runtime_error("refused"); }), std::runtime_error); }},
+         }) {
+        auto const worldId = _facade->getWorldId();
+        replacement.replace();
+        EXPECT_NE(worldId, _facade->getWorldId()) << replacement.name;
+    }
 }

@@ -22,6 +22,7 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/DevicePrelude.h"
@@ -413,6 +414,7 @@ TEST_F(MainLoopControllerTests, aWorldLostWithTheDeviceIsToldAndAnEmptyWorldOfIt
          {Case{cudaTrapForTest, "A CUDA error occurred (cudaErrorLaunchFailure)"},
           Case{cudaRunOutOfMemoryForTest, "there was not enough memory for its threads (cudaErrorLaunchOutOfResources)"}}) {
         facade->setSimulationData(createGrowingSeeds(20, 20, 4.5f));
+        SimulationFlashbackService::get().createFlashback();
         auto const worldSize = facade->getWorldSize();
         auto failed = std::make_shared<std::atomic<bool>>(false);
         worker.testOnly_setLoopPassHook([failed, kernel] {
@@ -435,6 +437,8 @@ TEST_F(MainLoopControllerTests, aWorldLostWithTheDeviceIsToldAndAnEmptyWorldOfIt
         EXPECT_EQ(worldSize, facade->getWorldSize());
         EXPECT_TRUE(facade->getSimulationData()._objects.empty());
         EXPECT_FALSE(facade->isSimulationRunning());
+        SimulationFlashbackService::get().loadFlashback();
+        EXPECT_FALSE(facade->getSimulationData()._objects.empty()) << "the flashback made before still holds the world that was lost";
         clickText("OK");
         runFrames(3);
         pressKey(GLFW_KEY_SPACE);

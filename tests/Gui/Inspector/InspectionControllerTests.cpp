@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
@@ -191,6 +193,27 @@ TEST_F(InspectionControllerTests, windowsFollowTheSimulationAndCloseWhenTheirEnt
     EXPECT_EQ(ids({1}), windowIds(_controller));
     EXPECT_FALSE(EditorState::get().isEntityInspected(id(2)));
     EXPECT_FALSE(drawnText().contains("Solid object with id " + std::to_string(id(2))));
+}
+
+// A loaded world may hold another entity under an inspected id: the window would show it as if it were the same.
+TEST_F(InspectionControllerTests, windowsCloseWhenAnotherSimulationReplacesTheirs)
+{
+    ContentDesc content;
+    content._objects = {createSolid(1, {20, 20}, 50)};
+    setWorld(content);
+    inspect(DescEditService::get().toEntities(_facade->getInspectedSimulationData(ids({1}))));
+    SimulationFlashbackService::get().createFlashback();
+    SimulationFlashbackService::get().loadFlashback();
+    runFrame();
+    EXPECT_EQ(ids({1}), windowIds(_controller)) << "a flashback brings back the same entity";
+
+    SimulationDesc loaded;
+    loaded._worldSize = _facade->getWorldSize();
+    loaded._content._objects = {createSolid(1, {70, 70}, 90)};
+    ASSERT_EQ(std::nullopt, SimulationSessionService::get().loadSimulation(loaded));
+    runFrame();
+    EXPECT_TRUE(windowIds(_controller).empty());
+    EXPECT_FALSE(EditorState::get().isEntityInspected(id(1)));
 }
 
 TEST_F(InspectionControllerTests, outsideEditModeWindowsAreNeitherDrawnNorRefreshed)

@@ -32,5 +32,6 @@ public:
     void setReferenceSimulationParameters(SimulationParameters const& value) override { referenceParameters = value; }
     IntVector2D getWorldSize() const override { return worldSize; }
     uint32_t getSessionId() const override { return sessionId; }
+    uint32_t getWorldId() const override { return sessionId; }
     bool isSimulationRunning() const override { return running; }
 };

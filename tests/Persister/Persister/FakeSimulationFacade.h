@@ -139,6 +139,7 @@ public:
     }
 
     uint32_t getSessionId() const override { throw unexpected("getSessionId"); }
+    uint32_t getWorldId() const override { throw unexpected("getWorldId"); }
     KeptWorld keepWorld() override { throw unexpected("keepWorld"); }
     void bringBack(KeptWorld const& world) override { throw unexpected("bringBack"); }
     void clear() override { throw unexpected("clear"); }
@@ -213,7 +214,8 @@ public:
     std::string getGpuName() const override { throw unexpected("getGpuName"); }
     std::array<uint8_t, 16> getGpuIdentifier() const override { throw unexpected("getGpuIdentifier"); }
     void setDebugMode(bool value) override { throw unexpected("setDebugMode"); }
-    StatisticsRawData getStatisticsRawData() const override { throw unexpected("getStatisticsRawData"); }
+    // A flashback keeps the counts beside the content; this world has none.
+    StatisticsRawData getStatisticsRawData() const override { return {}; }
     ContentDesc getPreviewData() override { throw unexpected("getPreviewData"); }
     void setPreviewData(ContentDesc const& content) override { throw unexpected("setPreviewData"); }
     void calcPreviewTimesteps(int count, bool detailedSimulation) override { throw unexpected("calcPreviewTimesteps"); }

@@ -1,6 +1,5 @@
 #include "AutosaveDialog.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <imgui.h>
@@ -45,8 +44,8 @@ void AutosaveDialog::openIntern()
 
 std::string AutosaveDialog::getSummary(int interval, std::filesystem::path const& target, int saveMode, int numberOfFiles)
 {
-    auto targetText = target.string();
-    std::replace(targetText.begin(), targetText.end(), '/', '\\');
+    // Written with the separators of this platform.
+    auto targetText = std::filesystem::path(target).make_preferred().string();
     auto result = "The simulation is saved every " + (interval == 1 ? std::string("minute") : std::to_string(interval) + " minutes") + " into " + targetText
         + ".";
     if (saveMode == 0) {

@@ -147,10 +147,12 @@ void TemporalControlWindow::processToolbar()
                 NotificationOverlay::get().showMessage("Loading flashback ...", true);
             }),
     };
-    elements[6].button.tooltip = "Creating in-memory flashback: It saves the content of the current world to the memory.";
+    elements[6].button.tooltip =
+        "Creating in-memory flashback: It saves the current world (its content, size, time and statistics) to the memory. Only a new flashback or "
+        "opening a simulation replaces it.";
     elements[7].button.tooltip =
-        "Loading in-memory flashback: It loads the saved world from the memory. Static simulation parameters will not be changed. Non-static parameters "
-        "(such as the position of moving layers) will be restored as well.";
+        "Loading in-memory flashback: It loads the saved world from the memory, in the size it had. Static simulation parameters will not be "
+        "changed. Non-static parameters (such as the position of moving layers) will be restored as well.";
 
     KivoGui::ToolbarParameters parameters;
     parameters.name = "TemporalControl";

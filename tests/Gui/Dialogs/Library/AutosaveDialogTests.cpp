@@ -54,9 +54,9 @@ TEST(AutosaveSummaryTests, namesTheIntervalTheFolderAndWhatIsKept)
         std::string summary;
     };
     for (auto const& [interval, saveMode, numberOfFiles, summary] : std::vector<Case>{
-             {1, 0, 1, "The simulation is saved every minute into \\lib\\Autosave. Only the newest autosave of this folder is kept."},
-             {5, 0, 3, "The simulation is saved every 5 minutes into \\lib\\Autosave. Only the 3 newest autosaves of this folder are kept."},
-             {5, 1, 3, "The simulation is saved every 5 minutes into \\lib\\Autosave."},
+             {1, 0, 1, "The simulation is saved every minute into /lib/Autosave. Only the newest autosave of this folder is kept."},
+             {5, 0, 3, "The simulation is saved every 5 minutes into /lib/Autosave. Only the 3 newest autosaves of this folder are kept."},
+             {5, 1, 3, "The simulation is saved every 5 minutes into /lib/Autosave."},
          }) {
         EXPECT_EQ(summary, AutosaveDialog::getSummary(interval, "/lib/Autosave", saveMode, numberOfFiles));
     }

@@ -306,6 +306,26 @@ __global__ void cudaFinishLineageAccumulatorGC(SimulationStatistics statistics)
     statistics.controlWords[1] = 1 - statistics.controlWords[1];
 }
 
+// Runs before a restore of the cumulative values; cudaFinishClearingLineageAccumulators then sets the count back to zero.
+__global__ void cudaClearLineageAccumulators(SimulationStatistics statistics)
+{
+    auto const numClaimedSlots = static_cast<int>(*statistics.getCurrentAccumulatorCount());
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numClaimedSlots))) {
+        return;
+    }
+    auto map = statistics.getCurrentAccumulatorMap();
+    auto claimedSlots = statistics.getCurrentAccumulatorClaimedSlots();
+    auto partition = calcSystemThreadPartition(numClaimedSlots);
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        StatisticsDetail::clearSlot(map[claimedSlots[index]]);
+    }
+}
+
+__global__ void cudaFinishClearingLineageAccumulators(SimulationStatistics statistics)
+{
+    *statistics.getCurrentAccumulatorCount() = 0;
+}
+
 // A loaded simulation continues from the cumulative values it was saved with; each key occurs once in totals.
 __global__ void cudaRestoreLineageAccumulators(SimulationStatistics statistics, LineageKeyTotals const* totals, int numTotals)
 {
