@@ -64,6 +64,8 @@ void _SimulationFacadeImpl::startSimulation(
 {
     // A still running worker thread would be destroyed while joinable, which ends the process.
     closeSimulation();
+    // The world and its preview world are gone from here on, also when the new one cannot be made.
+    ++_sessionId;
     _worldSize = worldSize;
     _settings.worldSize = worldSize;
     _settings.simulationParameters = parameters;
@@ -80,7 +82,6 @@ void _SimulationFacadeImpl::startSimulation(
         _realTime = std::chrono::milliseconds(0);
         _realTimeStart.reset();
     }
-    ++_sessionId;
     _changed = true;
 }
 

@@ -12,6 +12,7 @@
 #include "Gui/GenomeViews/GenomeViewIcons.h"
 #include "Gui/GenomeViews/PreviewWidget.h"
 #include "GuiTestHarness.h"
+#include "LogRecorder.h"
 #include "TestGuiAreas.h"
 
 namespace
@@ -303,6 +304,62 @@ TEST_F(SandboxPreviewTests, theSettingsButtonOpensTheSettingsOfThisTab)
     show(preview);
     clickText(GenomeViewIcons::Settings);
     EXPECT_EQ(tab->id, openedFor);
+}
+
+// A new world comes with a new, empty preview world. Whichever tab is shown, paused or running, plants its
+// sandboxes in it again; the cache keeps nothing of the world that is gone and no sandbox without its creature.
+TEST_F(SandboxPreviewTests, afterANewWorldEveryTabGrowsItsSandboxesAgainAndTheCacheHoldsNoEmptyContent)
+{
+    auto tabA = createTab(createGenome(6));
+    auto tabB = createTab(createGenome(3, 2));
+    auto previewA = _PreviewWidget::create(_windowEditData, tabA);
+    auto previewB = _PreviewWidget::create(_windowEditData, tabB);
+    show(previewA);
+    ASSERT_TRUE(runUntilShown("Primary: 6 cells")) << drawnText().describe();
+    show(previewB);
+    ASSERT_TRUE(runUntilShown("Secondary: 2 cells")) << drawnText().describe();
+    clickText(GenomeViewIcons::Pause);
+
+    _facade->newSimulation(0, {300, 100}, SimulationParameters());
+    runFrames(3);
+    for (auto const& [key, content] : _windowEditData->phenotypeCache.getEntries()) {
+        EXPECT_FALSE(content._creatures.empty());
+        EXPECT_FALSE(content._objects.empty());
+    }
+    EXPECT_EQ(2, countCellsOfGeneration(0)) << "the paused tab planted its two seeds again";
+
+    show(previewA);
+    EXPECT_TRUE(runUntilShown("Primary: 6 cells")) << drawnText().describe();
+    show(previewB);
+    clickText(GenomeViewIcons::Play);
+    EXPECT_TRUE(runUntilShown("Secondary: 2 cells")) << drawnText().describe();
+    EXPECT_TRUE(runUntilShown("Primary: 3 cells")) << drawnText().describe();
+
+    clickText(GenomeViewIcons::Pause);
+    auto const timestep = _facade->getPreviewTimestep();
+    clickText(GenomeViewIcons::StepForward);
+    EXPECT_EQ(timestep + 6, _facade->getPreviewTimestep());
+    clickText(GenomeViewIcons::StepBack);
+    EXPECT_EQ(timestep, _facade->getPreviewTimestep());
+}
+
+// Without a world there is no preview world: the frame goes on and says why in the log, and the next world grows
+// the sandboxes again.
+TEST_F(SandboxPreviewTests, aFailureOfThePreviewWorldIsLoggedAndEndsNoFrame)
+{
+    auto tab = createTab(createGenome(4));
+    auto preview = _PreviewWidget::create(_windowEditData, tab);
+    show(preview);
+    ASSERT_TRUE(runUntilShown("Primary: 4 cells")) << drawnText().describe();
+
+    LogRecorder logs;
+    _facade->closeSimulation();
+    EXPECT_NO_THROW(runFrames(3));
+    EXPECT_TRUE(logs.containsPart("The genome preview failed")) << testing::PrintToString(logs.getMessages());
+    EXPECT_TRUE(drawnText().contains("TPS:")) << "the toolbar is still drawn";
+
+    _facade->newSimulation(0, {200, 100}, SimulationParameters());
+    EXPECT_TRUE(runUntilShown("Primary: 4 cells")) << drawnText().describe();
 }
 
 // The cell graph of the first sandbox, whose cells are found through the preview's descriptions.
