@@ -84,7 +84,7 @@ std::vector<PreviewDesc> _PreviewWidget::getPreviewDescs() const
 void _PreviewWidget::processSimulation()
 {
     auto sessionId = SimulationFacade::get()->getSessionId();
-    auto rebuildDue = _tabEditData->previewRebuildPending || !_lastGenome || *_lastGenome != _tabEditData->genome;
+    auto rebuildDue = _tabEditData->previewRebuildPending || _lastGenomeRevision != _tabEditData->genomeRevision;
     if (rebuildDue) {
         if (_tabEditData->previewRunning) {
             rebuildSandboxes();
@@ -105,7 +105,7 @@ void _PreviewWidget::processSimulation()
     }
     calcTimesteps();
     _currentTimestep = SimulationFacade::get()->getPreviewTimestep();
-    _lastGenome = _tabEditData->genome;
+    _lastGenomeRevision = _tabEditData->genomeRevision;
 }
 
 void _PreviewWidget::rebuildSandboxes()
@@ -198,11 +198,15 @@ void _PreviewWidget::processLeftOutGroups()
     if (_sandboxes.size() >= _numGeneGroups) {
         return;
     }
+    auto const numGenes = _tabEditData->genome._genes.size();
+    auto const previewed = _sandboxes.size() == 1 ? std::string("Only the first of ") : "Only the first " + std::to_string(_sandboxes.size()) + " of ";
+    // A genome of more genes than the preview has room for still grows its first creature, beyond that room.
+    auto const reason = numGenes > MaxPreviewGenes ? "each holds a copy of the whole genome, whose " + StringHelper::formatInteger(numGenes)
+            + " genes alone are more than the " + StringHelper::formatInteger(MaxPreviewGenes) + " for which the preview has room."
+                                                   : "each holds a copy of the whole genome, and the preview has room for "
+            + StringHelper::formatInteger(MaxPreviewGenes) + " genes and " + std::to_string(MaxPreviewSandboxes) + " creatures.";
     ImGui::PushTextWrapPos(0.0f);
-    KivoGui::Text(
-        "Only the first " + std::to_string(_sandboxes.size()) + " of " + std::to_string(_numGeneGroups)
-        + " creatures are previewed: each holds a copy of the whole genome, and the preview has room for " + StringHelper::formatInteger(MaxPreviewGenes)
-        + " genes and " + std::to_string(MaxPreviewSandboxes) + " creatures.");
+    KivoGui::Text(previewed + std::to_string(_numGeneGroups) + (_sandboxes.size() == 1 ? " creatures is previewed: " : " creatures are previewed: ") + reason);
     ImGui::PopTextWrapPos();
 }
 

@@ -68,7 +68,7 @@ private:
     GenomeTabEditData _tabEditData;
     std::vector<HistoryEntry> _history;  // newest last
     float _toolbarHeight = 0;            // of the last frame; the toolbar wraps when the view area is narrow
-    std::optional<GenomeDesc> _lastGenome;
+    std::optional<uint64_t> _lastGenomeRevision;
     std::optional<uint32_t> _plantedInSessionId;  // the world whose preview world holds the sandboxes
     std::optional<std::string> _lastFailure;      // logged, not again until a frame succeeds or another follows
     std::optional<uint64_t> _tpsTimestep;

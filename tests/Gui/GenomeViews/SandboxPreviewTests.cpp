@@ -58,13 +58,18 @@ protected:
         result->id = ++_lastTabId;
         result->genome = genome;
         result->previewSpeed = 100;
+        _tabs.push_back(result);
         return result;
     }
 
-    // The preview of the tab fills the window; gene network shows the tab in the background instead.
+    // The preview of the tab fills the window; gene network shows the tab in the background instead. The tabs follow
+    // their genomes before the preview, as a genome tab does.
     void show(PreviewWidget const& preview, bool inBackground = false)
     {
-        setContent([preview, inBackground] {
+        setContent([this, preview, inBackground] {
+            for (auto const& tab : _tabs) {
+                tab->followGenomeChanges();
+            }
             ImGui::SetNextWindowPos({0, 0});
             ImGui::SetNextWindowSize({static_cast<float>(WindowWidth), static_cast<float>(WindowHeight)});
             ImGui::Begin("Owner", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
@@ -105,6 +110,7 @@ protected:
 
     SimulationFacadePtr _facade = SimulationFacade::get();
     GenomeWindowEditData _windowEditData = std::make_shared<_GenomeWindowEditData>();
+    std::vector<GenomeTabEditData> _tabs;
     int _lastTabId = 0;
 };
 
@@ -141,6 +147,27 @@ TEST_F(SandboxPreviewTests, aGenomeOfMoreCreatureKindsThanThePreviewHoldsShowsTh
     for (auto const& sandboxGenome : world._genomes) {
         EXPECT_EQ(120, sandboxGenome._genes.size());
     }
+}
+
+// A genome of more genes than the preview has room for still grows its first creature, and the words say so.
+TEST_F(SandboxPreviewTests, aGenomeOfMoreGenesThanThePreviewHasRoomForShowsItsFirstCreatureAndSaysWhy)
+{
+    GenomeDesc genome;
+    genome._genes.resize(MaxPreviewGenes + 1);
+    for (auto& gene : genome._genes) {
+        gene._nodes.resize(1);
+    }
+    auto tab = createTab(genome);
+    auto preview = _PreviewWidget::create(_windowEditData, tab);
+    show(preview);
+    runFrames(2);
+
+    EXPECT_TRUE(drawnText().contains(
+        "Only the first of 20001 creatures is previewed: each holds a copy of the whole genome, whose 20,001 genes alone are more than the 20,000 for which "
+        "the preview has room."))
+        << drawnText().describe();
+    EXPECT_EQ(1, preview->getPreviewDescs().size());
+    EXPECT_TRUE(runUntilShown("Primary: 1 cells")) << drawnText().describe();
 }
 
 TEST_F(SandboxPreviewTests, aGenomeEditedWhilePausedIsRebuiltOnlyWhenThePreviewRunsAgain)
