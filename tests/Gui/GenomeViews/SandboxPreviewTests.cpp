@@ -33,6 +33,17 @@ namespace
         }
         return result;
     }
+
+    // Genes that build nothing: one creature kind per gene.
+    GenomeDesc createGenomeOfSeparateGenes(size_t numGenes, int nodesPerGene)
+    {
+        GenomeDesc result;
+        result._genes.resize(numGenes);
+        for (auto& gene : result._genes) {
+            gene._nodes.resize(nodesPerGene);
+        }
+        return result;
+    }
 }
 
 class SandboxPreviewTests : public GuiTest
@@ -130,12 +141,7 @@ TEST_F(SandboxPreviewTests, theGenomeGrowsInOneSandboxPerCreatureKind)
 // sandboxes and reads them back whole in every frame, and says what it leaves out.
 TEST_F(SandboxPreviewTests, aGenomeOfMoreCreatureKindsThanThePreviewHoldsShowsTheFirstAndSaysSo)
 {
-    GenomeDesc genome;
-    genome._genes.resize(120);
-    for (auto& gene : genome._genes) {
-        gene._nodes.resize(2);
-    }
-    auto tab = createTab(genome);
+    auto tab = createTab(createGenomeOfSeparateGenes(120, 2));
     auto preview = _PreviewWidget::create(_windowEditData, tab);
     show(preview);
     runFrames(3);
@@ -152,12 +158,7 @@ TEST_F(SandboxPreviewTests, aGenomeOfMoreCreatureKindsThanThePreviewHoldsShowsTh
 // A genome of more genes than the preview has room for still grows its first creature, and the words say so.
 TEST_F(SandboxPreviewTests, aGenomeOfMoreGenesThanThePreviewHasRoomForShowsItsFirstCreatureAndSaysWhy)
 {
-    GenomeDesc genome;
-    genome._genes.resize(MaxPreviewGenes + 1);
-    for (auto& gene : genome._genes) {
-        gene._nodes.resize(1);
-    }
-    auto tab = createTab(genome);
+    auto tab = createTab(createGenomeOfSeparateGenes(MaxPreviewGenes + 1, 1));
     auto preview = _PreviewWidget::create(_windowEditData, tab);
     show(preview);
     runFrames(2);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <set>
@@ -12,19 +13,26 @@
 #include <imgui.h>
 
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Core/LongWorkController.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Dialogs/Library/SaveSimulationDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/GenomeViews/GenomeViewIcons.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopTest.h"
 #include "McpTestClient.h"
+#include "Persister/Interface/SerializerService.h"
 
-// The preview world lives beside the world and is made anew with it: a preview that was paused while the world was
-// replaced grows its sandboxes again when it runs. An exception out of a frame would end this process: the suite
-// runs in a process of its own.
+// The genome editor previews its genome in the preview world in every frame, beside the saves of the world and its
+// replacements, which make the preview world anew. A save or a replacement that crashed the program would end this
+// process: each suite runs in a process of its own.
 namespace
 {
+    auto const SaveLabel = "\xef\x83\x87  Save";
+
+    // Genes of two nodes that build nothing: one sandbox per gene, each with a copy of the whole genome.
     GenomeDesc createGenomeOfSeparateGenes(int numGenes)
     {
         GenomeDesc result;
@@ -36,13 +44,8 @@ namespace
         return result;
     }
 
-    enum class Replacement
-    {
-        NewSimulationInTheWindow,
-        ResizeByAnAgent,
-    };
-
-    class PreviewWorldReplacementTests : public MainLoopTest
+    // The program runs, paused, without drawing the world; the editor fills the window.
+    class GenomePreviewMainLoopTest : public MainLoopTest
     {
     protected:
         static void SetUpTestSuite()
@@ -58,9 +61,9 @@ namespace
             runUntilOperatingAndPaused();
         }
 
-        void openGenomeInEditor()
+        void openGenomeOfSeparateGenesInEditor(int numGenes)
         {
-            GenomeEditorWindow::get().openTab(createGenomeOfSeparateGenes(40), true, true, std::nullopt);
+            GenomeEditorWindow::get().openTab(createGenomeOfSeparateGenes(numGenes), true, true, std::nullopt);
             runFrame();
             ImGui::SetWindowPos("Genome editor", {0, 30});
             ImGui::SetWindowSize("Genome editor", {WindowWidth, WindowHeight - 40.0f});
@@ -70,7 +73,20 @@ namespace
         {
             return runFramesUntil([&] { return drawnText().contains(text); });
         }
+    };
 
+    class GenomePreviewSaveTests : public GenomePreviewMainLoopTest
+    {};
+
+    enum class Replacement
+    {
+        NewSimulationInTheWindow,
+        ResizeByAnAgent,
+    };
+
+    class PreviewWorldReplacementTests : public GenomePreviewMainLoopTest
+    {
+    protected:
         static uint64_t getPreviewTimestep() { return SimulationFacade::get()->getPreviewTimestep(); }
 
         // Of the creatures that the seeds built.
@@ -91,7 +107,7 @@ namespace
         // Paused with its sandboxes grown, the world replaced, then run: the sandboxes grow again and step forward and back.
         void checkThePausedPreviewGrowsAgainAfter(Replacement replacement)
         {
-            openGenomeInEditor();
+            openGenomeOfSeparateGenesInEditor(40);
             ASSERT_TRUE(runFramesUntilShown("Primary: 2 cells, gene indices: 0")) << drawnText().describe();
             clickText(GenomeViewIcons::Pause);
             auto const sessionId = SimulationFacade::get()->getSessionId();
@@ -141,6 +157,35 @@ namespace
             McpController::get().setServerEnabled(false);
         }
     };
+}
+
+TEST_F(GenomePreviewSaveTests, aSaveWhileTheEditorPreviewsManySandboxesOfALargeGenomeKeepsTheProgramAndThePreview)
+{
+    openGenomeOfSeparateGenesInEditor(40);
+    ASSERT_TRUE(runFramesUntilShown("gene indices: 0")) << drawnText().describe();
+
+    pressKey(GLFW_KEY_S, true);
+    ASSERT_TRUE(runFramesUntil([] { return SaveSimulationDialog::get().isOpen(); })) << drawnText().describe();
+    runFrames(2);
+    auto const nameField = findTextCenter("Simulation name");
+    ASSERT_TRUE(nameField) << drawnText().describe();
+    typeOver(*nameField, "beside the preview");
+    runFrames(2);
+    clickText(SaveLabel);
+    auto const saved = runFramesUntil([] { return !LocalLibraryController::get().isSaving() && !SaveSimulationDialog::get().isOpen(); }, 60);
+    ASSERT_TRUE(saved) << drawnText().describe();
+    runFrames(10);
+
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("gene indices: 0")) << "the preview goes on after the save:\n" << drawnText().describe();
+    auto savedFiles = 0;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(LocalLibraryController::get().getMainFolder())) {
+        SimulationDesc written;
+        if (entry.path().extension() == ".sim" && SerializerService::get().deserializeSimulationFromFile(written, entry.path())) {
+            ++savedFiles;
+        }
+    }
+    EXPECT_EQ(1, savedFiles);
 }
 
 TEST_F(PreviewWorldReplacementTests, aPausedPreviewGrowsAgainAfterANewSimulationInTheWindow)
