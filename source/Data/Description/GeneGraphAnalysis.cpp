@@ -346,23 +346,24 @@ void GeneGraphAnalysis::removeUnreachableGenesFromRoot()
     }
 
     std::map<int32_t, int32_t> issueIndexByRemovedGene;
+    auto const reachableInGenome = GenomeDescInfoService::get().getReachableGenes(_genome, 0);
     for (auto const& gene : _genes) {
         if (reachable.contains(gene._geneIndex)) {
             continue;
         }
         auto issue = createIssue(GenomeIssueType_GeneUnreachableFromRoot, gene._geneIndex);
         issue._geneRemoved = true;
-        issue._causingIssueIndex = findCausingIssue(gene._geneIndex);
+        issue._causingIssueIndex = findCausingIssue(gene._geneIndex, reachableInGenome);
         issueIndexByRemovedGene.emplace(gene._geneIndex, static_cast<int32_t>(_issues.size()));
         _issues.push_back(std::move(issue));
     }
     removeMarkedGenes(issueIndexByRemovedGene);
 }
 
-std::optional<int32_t> GeneGraphAnalysis::findCausingIssue(int32_t geneIndex) const
+std::optional<int32_t> GeneGraphAnalysis::findCausingIssue(int32_t geneIndex, std::set<int32_t> const& reachableInGenome) const
 {
     auto const& infoService = GenomeDescInfoService::get();
-    if (!infoService.getReachableGenes(_genome, 0).contains(geneIndex)) {
+    if (!reachableInGenome.contains(geneIndex)) {
         return std::nullopt;
     }
     for (int32_t issueIndex = 0; issueIndex < static_cast<int32_t>(_issues.size()); ++issueIndex) {
@@ -432,10 +433,12 @@ void GeneGraphAnalysis::limitGenesWithSeparation()
     }
 }
 
+// The genes stay in genome order as genes are removed, so a search by halves finds one: a genome of many genes is
+// looked up once per gene.
 GeneGraphGene& GeneGraphAnalysis::getGene(int32_t geneIndex)
 {
-    auto iter = std::ranges::find(_genes, geneIndex, &GeneGraphGene::_geneIndex);
-    CHECK(iter != _genes.end());
+    auto iter = std::ranges::lower_bound(_genes, geneIndex, {}, &GeneGraphGene::_geneIndex);
+    CHECK(iter != _genes.end() && iter->_geneIndex == geneIndex);
     return *iter;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "GenomeDesc.h"
@@ -47,7 +48,8 @@ private:
     // Removes the genes (mapped to the index of the issue that removed them) and reports the constructors
     // and injectors that referred to them.
     void removeMarkedGenes(std::map<int32_t, int32_t> const& issueIndexByRemovedGene);
-    std::optional<int32_t> findCausingIssue(int32_t geneIndex) const;
+    // reachableInGenome: the genes that the root gene reaches in the genome as it is.
+    std::optional<int32_t> findCausingIssue(int32_t geneIndex, std::set<int32_t> const& reachableInGenome) const;
 
     GeneGraphGene& getGene(int32_t geneIndex);
     bool isVoidInGenome(int32_t geneIndex, int32_t nodeIndex) const;

@@ -190,17 +190,25 @@ std::vector<std::vector<int32_t>> GenomeDescInfoService::getCreatureGeneGroups(G
     }
 
     // A group that merely repeats part of a larger group is no creature of its own, unless its first gene
-    // starts a creature (the root gene or a target of a separating constructor).
+    // starts a creature (the root gene or a target of a separating constructor). Only the groups that hold its first
+    // gene can hold all of it: a genome of many genes is not compared group by group.
     std::vector<std::set<int32_t>> groupGenes;
-    for (auto const& group : groups) {
-        groupGenes.emplace_back(group.begin(), group.end());
+    std::vector<std::vector<size_t>> groupsByGene(genome._genes.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        groupGenes.emplace_back(groups[i].begin(), groups[i].end());
+        for (auto geneIndex : groupGenes.back()) {
+            if (isGeneIndexValid(genome, geneIndex)) {
+                groupsByGene[geneIndex].push_back(i);
+            }
+        }
     }
     std::vector<std::vector<int32_t>> result;
     for (size_t i = 0; i < groups.size(); ++i) {
         auto firstGene = groups[i].front();
         auto startsCreature = firstGene == 0 || separationTargets.contains(firstGene);
-        auto isPartOfLargerGroup = std::ranges::any_of(
-            groupGenes, [&](std::set<int32_t> const& other) { return other.size() > groupGenes[i].size() && std::ranges::includes(other, groupGenes[i]); });
+        auto isPartOfLargerGroup = std::ranges::any_of(groupsByGene[firstGene], [&](size_t other) {
+            return groupGenes[other].size() > groupGenes[i].size() && std::ranges::includes(groupGenes[other], groupGenes[i]);
+        });
         if (startsCreature || !isPartOfLargerGroup) {
             result.push_back(groups[i]);
         }

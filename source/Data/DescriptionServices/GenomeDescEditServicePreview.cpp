@@ -348,6 +348,7 @@ PreviewContent GenomeDescEditService::createPreviewContent(std::vector<PreviewGe
             auto cachedPhenotype = *cachedContent;
             DescEditService::get().setCenter(cachedPhenotype, position);
             // The seed and the creature it grew.
+            CHECK(!cachedPhenotype._creatures.empty());
             CHECK(cachedPhenotype._creatures.size() <= 2);
             auto const seedIndex = cachedPhenotype._creatures.at(0)._generation == 0 ? 0 : 1;
             result._seedCreatureIds.emplace_back(cachedPhenotype._creatures.at(seedIndex)._id);

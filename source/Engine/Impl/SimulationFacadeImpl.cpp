@@ -64,6 +64,9 @@ void _SimulationFacadeImpl::startSimulation(
 {
     // A still running worker thread would be destroyed while joinable, which ends the process.
     closeSimulation();
+    // The world and its preview world are gone from here on, also when the new one cannot be made.
+    ++_sessionId;
+    ++_worldId;
     _worldSize = worldSize;
     _settings.worldSize = worldSize;
     _settings.simulationParameters = parameters;
@@ -80,8 +83,6 @@ void _SimulationFacadeImpl::startSimulation(
         _realTime = std::chrono::milliseconds(0);
         _realTimeStart.reset();
     }
-    ++_sessionId;
-    ++_worldId;
     _changed = true;
 }
 

@@ -8,6 +8,7 @@
 namespace UnsavedGenomesText
 {
     // "The genome "A" has unsaved changes" or "The genomes "A", "B", ... and 4 other genomes have unsaved
-    // changes", followed by the sentence's ending; empty for no names.
+    // changes", followed by the sentence's ending; empty for no names. An empty name is an unnamed genome: "The unnamed
+    // genome has unsaved changes", "The genomes "A" and 2 unnamed genomes have unsaved changes".
     std::string describe(std::vector<std::string> const& names, std::string const& sentenceEnding);
 }

@@ -120,6 +120,8 @@ float _GenomeEditorWidget::processHeaderData()
     return (y1 - y0) + fieldsHeight;
 }
 
+// A genome may have tens of thousands of genes: only the rows in view are laid out, one list of rows standing for the
+// genes and the nodes of the open genes.
 void _GenomeEditorWidget::processStructure()
 {
     KivoGui::Group({.text = "Structure", .highlighted = true});
@@ -139,10 +141,33 @@ void _GenomeEditorWidget::processStructure()
             ImGui::TableSetupColumn("Restart");
             ImGui::TableSetupScrollFreeze(0, 1);
             ImGui::TableHeadersRow();
+
             auto const& genes = _editData->genome._genes;
-            for (int geneIndex = 0; geneIndex < static_cast<int>(genes.size()); ++geneIndex) {
-                auto issuesOfGene = getGenomeIssuesOfGene(_editData->genomeIssues, geneIndex);
-                processGeneNode(geneIndex, genes[geneIndex], issuesOfGene, scrollToSelection, colors);
+            auto selectedGeneIndex = _editData->selectedGeneIndex.value_or(-1);
+            auto scrollToGene = scrollToSelection && selectedGeneIndex >= 0 && selectedGeneIndex < static_cast<int>(genes.size());
+            if (scrollToGene) {
+                ImGui::GetStateStorage()->SetInt(getGeneRowId(selectedGeneIndex), 1);
+            }
+            collectStructureRows();
+
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(_structureRows.size()));
+            if (scrollToGene) {
+                auto selectedRow = std::ranges::lower_bound(_structureRows, StructureRow{.geneIndex = selectedGeneIndex, .nodeIndex = -1});
+                auto rowIndex = static_cast<int>(selectedRow - _structureRows.begin());
+                clipper.ForceDisplayRangeByIndices(rowIndex, rowIndex + 1);
+            }
+            while (clipper.Step()) {
+                for (auto rowIndex = clipper.DisplayStart; rowIndex < clipper.DisplayEnd; ++rowIndex) {
+                    auto [geneIndex, nodeIndex] = _structureRows[rowIndex];
+                    auto issuesOfGene = getGenomeIssuesOfGene(_editData->genomeIssues, geneIndex);
+                    auto const& gene = genes[geneIndex];
+                    if (nodeIndex < 0) {
+                        processGeneNode(geneIndex, gene, issuesOfGene, scrollToGene && geneIndex == selectedGeneIndex, colors);
+                    } else {
+                        processNodeLeaf(geneIndex, nodeIndex, gene, gene._nodes[nodeIndex], issuesOfGene, colors);
+                    }
+                }
             }
             ImGui::EndTable();
         }
@@ -150,25 +175,46 @@ void _GenomeEditorWidget::processStructure()
     ImGui::EndChild();
 }
 
+ImGuiID _GenomeEditorWidget::getGeneRowId(int geneIndex) const
+{
+    ImGui::PushID(geneIndex);
+    auto result = ImGui::GetID("##gene");
+    ImGui::PopID();
+    return result;
+}
+
+void _GenomeEditorWidget::collectStructureRows()
+{
+    _structureRows.clear();
+    auto const& genes = _editData->genome._genes;
+    auto const* openStates = ImGui::GetStateStorage();
+    for (int geneIndex = 0; geneIndex < static_cast<int>(genes.size()); ++geneIndex) {
+        _structureRows.push_back({.geneIndex = geneIndex, .nodeIndex = -1});
+        if (openStates->GetInt(getGeneRowId(geneIndex), 1) != 0) {
+            for (int nodeIndex = 0; nodeIndex < static_cast<int>(genes[geneIndex]._nodes.size()); ++nodeIndex) {
+                _structureRows.push_back({.geneIndex = geneIndex, .nodeIndex = nodeIndex});
+            }
+        }
+    }
+}
+
+// The node rows below an open gene are rows of their own (they may be drawn without it), so the gene's tree node pushes
+// nothing onto the tree: the node rows indent themselves.
 void _GenomeEditorWidget::processGeneNode(
     int geneIndex,
     GeneDesc const& gene,
     std::vector<GenomeIssue> const& issuesOfGene,
-    bool scrollToSelection,
+    bool scrollHere,
     ColorVector<FloatColorRGB> const& colors)
 {
     ImGui::PushID(geneIndex);
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
 
-    auto flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_DefaultOpen;
+    auto flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_NoTreePushOnOpen;
     auto isSelectedGene = _editData->selectedGeneIndex == geneIndex;
     if (isSelectedGene && _editData->selectionKind == SelectionKind::Gene) {
         flags |= ImGuiTreeNodeFlags_Selected;
-    }
-    auto scrollHere = isSelectedGene && scrollToSelection;
-    if (scrollHere) {
-        ImGui::SetNextItemOpen(true);
     }
 
     std::vector<GenomeIssue> geneIssues;
@@ -233,13 +279,6 @@ void _GenomeEditorWidget::processGeneNode(
     KivoGui::Text(StringHelper::joinIntegers(GenomeDescInfoService::get().getReferencedGenes(gene)));
     ImGui::TableSetColumnIndex(3);
     KivoGui::Text(StringHelper::joinIntegers(GenomeDescInfoService::get().getReferencingGenes(_editData->genome, geneIndex)));
-
-    if (open) {
-        for (int nodeIndex = 0; nodeIndex < static_cast<int>(gene._nodes.size()); ++nodeIndex) {
-            processNodeLeaf(geneIndex, nodeIndex, gene, gene._nodes[nodeIndex], issuesOfGene, colors);
-        }
-        ImGui::TreePop();
-    }
     ImGui::PopID();
 }
 
@@ -251,8 +290,12 @@ void _GenomeEditorWidget::processNodeLeaf(
     std::vector<GenomeIssue> const& issuesOfGene,
     ColorVector<FloatColorRGB> const& colors)
 {
+    ImGui::PushID(geneIndex);
     ImGui::PushID(nodeIndex);
+    // The table takes the indent of a row when the row begins.
+    ImGui::Indent();
     ImGui::TableNextRow();
+    ImGui::Unindent();
     ImGui::TableSetColumnIndex(0);
     auto flags = ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen;
     if (_editData->selectionKind == SelectionKind::Node && _editData->selectedGeneIndex == geneIndex && _editData->getSelectedNodeIndex() == nodeIndex) {
@@ -305,5 +348,6 @@ void _GenomeEditorWidget::processNodeLeaf(
     if (node._restartConstruction) {
         KivoGui::Text(GenomeEditorIcons::Check);
     }
+    ImGui::PopID();
     ImGui::PopID();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <compare>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <imgui.h>
 
 #include "Base/Vector2D.h"
 #include "Data/Parameters/ColorVector.h"
@@ -26,11 +29,14 @@ private:
 
     float processHeaderData();
     void processStructure();
+    // The id under which Dear ImGui keeps whether the gene's row is open; in the table.
+    ImGuiID getGeneRowId(int geneIndex) const;
+    void collectStructureRows();
     void processGeneNode(
         int geneIndex,
         GeneDesc const& gene,
         std::vector<GenomeIssue> const& issuesOfGene,
-        bool scrollToSelection,
+        bool scrollHere,
         ColorVector<FloatColorRGB> const& colors);
     void processNodeLeaf(
         int geneIndex,
@@ -64,4 +70,13 @@ private:
     int _nextGeneNumber = 0;
     std::optional<int> _lastSelectedGeneIndex;
     bool _selectionChangedByTree = false;
+
+    // One row of the structure table: a gene (node index -1) or a node of an open gene; in table order.
+    struct StructureRow
+    {
+        int geneIndex = 0;
+        int nodeIndex = -1;
+        auto operator<=>(StructureRow const&) const = default;
+    };
+    std::vector<StructureRow> _structureRows;  // of the last frame, kept so that a frame allocates nothing for them
 };

@@ -74,12 +74,15 @@ bool _GenomeEditorWidget::isNodeMode() const
 
 void _GenomeEditorWidget::onAddGene()
 {
+    auto& editData = *_editData;
+    auto& genome = editData.genome;
+    // Genes with other names or none number the added gene after them, as genes named by their number do, so that it
+    // is not named after the root gene.
+    _nextGeneNumber = std::max(_nextGeneNumber, static_cast<int>(genome._genes.size()));
     GeneDesc gene;
     gene._name = "Gene " + std::to_string(_nextGeneNumber++);
     gene._nodes.push_back(NodeDesc());
 
-    auto& editData = *_editData;
-    auto& genome = editData.genome;
     if (genome._genes.empty()) {
         GenomeDescEditService::get().addGene(genome, 0, gene);
         editData.selectedGeneIndex = 0;

@@ -61,6 +61,7 @@ std::shared_ptr<_GenomeTabWidget> _GenomeTabWidget::create(
     result->_nodeEditor = _NodeEditorWidget::create(editData, result->_layout);
     result->_preview = _PreviewWidget::create(windowEditData, editData);
     result->_colorKey = colorKey;
+    editData->followGenomeChanges();
     return result;
 }
 
@@ -76,11 +77,9 @@ GenomeDesc _GenomeTabWidget::prepareGenome(GenomeDesc genome)
 void _GenomeTabWidget::process()
 {
     checkLayout();
-    _editData->genomeIssues = DescValidationService::get().getGenomeIssues(_editData->genome);
     if (ImGui::BeginChild("CreatureTab", {0, ImGui::GetContentRegionAvail().y - _statusBarHeight}, false)) {
         ImGui::PushID(_editData->id);
         processColumns();
-        DescValidationService::get().correctGenome(_editData->genome);
         ImGui::PopID();
     }
     ImGui::EndChild();
@@ -107,13 +106,14 @@ void _GenomeTabWidget::setSavedGenome(GenomeDesc const& savedGenome)
 void _GenomeTabWidget::setGenome(GenomeDesc const& genome)
 {
     _editData->genome = genome;
+    _editData->followGenomeChanges();
     keepSelectionInsideGenome();
 }
 
 void _GenomeTabWidget::revertToSavedGenome()
 {
     _editData->genome = _editData->savedGenome;
-    _editData->hasUnsavedChanges = false;
+    _editData->followGenomeChanges();
     keepSelectionInsideGenome();
 }
 
@@ -163,15 +163,13 @@ void _GenomeTabWidget::processColumns()
     KivoGui::MovableVerticalSeparator({.additive = true, .bottomSpace = 0}, _layout->_inspectorWidth);
     ImGui::PopID();
 
-    _editData->genomeIssues = DescValidationService::get().getGenomeIssues(_editData->genome);
+    _editData->followGenomeChanges();
 
     ImGui::SameLine();
     if (ImGui::BeginChild("RightField", {0, 0}, false, ImGuiWindowFlags_HorizontalScrollbar)) {
         processViewArea();
     }
     ImGui::EndChild();
-
-    _editData->hasUnsavedChanges = !isSameGenomeIgnoringIds(_editData->savedGenome, _editData->genome);
 }
 
 void _GenomeTabWidget::processInspector()

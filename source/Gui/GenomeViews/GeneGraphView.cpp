@@ -210,6 +210,10 @@ void GeneGraphView::drawBoxes(FrameState const& state, _GenomeTabEditData const&
         auto gene = static_cast<int>(index);
         ImVec2 min{state.origin.x + layout.positions[index].x, state.origin.y + layout.positions[index].y};
         ImVec2 max{min.x + layout.boxWidth, min.y + layout.boxHeight};
+        // A genome of tens of thousands of genes has most boxes out of view, and each looks its issues up.
+        if (!ImGui::IsRectVisible(min, max)) {
+            continue;
+        }
         auto hovered = state.hoveredGene == gene;
         ImColor fill = gene == 0 ? (hovered ? colors.rootGeneBoxFillHoveredColor : colors.rootGeneBoxFillColor)
                                  : (hovered ? colors.geneBoxFillHoveredColor : colors.geneBoxFillColor);

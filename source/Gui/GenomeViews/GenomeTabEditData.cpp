@@ -1,5 +1,7 @@
 #include "GenomeTabEditData.h"
 
+#include "Data/DescriptionServices/DescValidationService.h"
+
 void _GenomeTabEditData::setSelectedNodeIndex(std::optional<int> nodeIndex)
 {
     if (!selectedGeneIndex.has_value()) {
@@ -30,4 +32,17 @@ std::optional<int> _GenomeTabEditData::getSelectedNodeIndex() const
         return std::nullopt;
     }
     return nodeIndex;
+}
+
+void _GenomeTabEditData::followGenomeChanges()
+{
+    if (followedGenome == genome) {
+        return;
+    }
+    auto& validationService = DescValidationService::get();
+    validationService.correctGenome(genome);
+    genomeIssues = validationService.getGenomeIssues(genome);
+    hasUnsavedChanges = !isSameGenomeIgnoringIds(savedGenome, genome);
+    ++genomeRevision;
+    followedGenome = genome;
 }

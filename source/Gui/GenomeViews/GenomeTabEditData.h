@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ struct _GenomeTabEditData
     GenomeDesc savedGenome;
     bool hasUnsavedChanges = false;
     std::vector<GenomeIssue> genomeIssues;
+    uint64_t genomeRevision = 0;               // grows with every change of genome that followGenomeChanges finds
+    std::optional<GenomeDesc> followedGenome;  // as followGenomeChanges saw it last
     std::optional<int> selectedGeneIndex;
     std::map<int, int> selectedNodeIndexByGene;
     SelectionKind selectionKind = SelectionKind::Gene;
@@ -39,5 +42,11 @@ struct _GenomeTabEditData
     void setSelectedNodeIndex(std::optional<int> nodeIndex);
     // The remembered node of the selected gene when it still exists.
     std::optional<int> getSelectedNodeIndex() const;
+
+    // Once per frame, after the widgets that edit the genome and before the views that show it, and after the genome was
+    // replaced: a changed genome is corrected, its issues and its unsaved state are worked out again and genomeRevision
+    // grows. The views follow the revision instead of the genome, so that a genome of many genes costs one comparison
+    // per frame.
+    void followGenomeChanges();
 };
 using GenomeTabEditData = std::shared_ptr<_GenomeTabEditData>;

@@ -1,13 +1,35 @@
 #include "PhenotypeCache.h"
 
+#include "Engine/Interface/SimulationFacade.h"
+
 void PhenotypeCache::insert(PreviewGenome const& key, ContentDesc const& content)
 {
-    if (entries.size() >= MaxEntries && !insertionOrder.empty()) {
-        entries.erase(insertionOrder.front());
-        insertionOrder.pop_front();
+    dropEntriesOfReplacedWorld();
+    if (content._creatures.empty() || content._objects.empty()) {
+        return;
     }
-    auto [position, inserted] = entries.insert_or_assign(key, content);
+    if (_entries.size() >= MaxEntries && !_insertionOrder.empty()) {
+        _entries.erase(_insertionOrder.front());
+        _insertionOrder.pop_front();
+    }
+    auto [position, inserted] = _entries.insert_or_assign(key, content);
     if (inserted) {
-        insertionOrder.push_back(key);
+        _insertionOrder.push_back(key);
+    }
+}
+
+PhenotypeCacheEntries const& PhenotypeCache::getEntries()
+{
+    dropEntriesOfReplacedWorld();
+    return _entries;
+}
+
+void PhenotypeCache::dropEntriesOfReplacedWorld()
+{
+    auto const sessionId = SimulationFacade::get()->getSessionId();
+    if (_sessionId != sessionId) {
+        _entries.clear();
+        _insertionOrder.clear();
+        _sessionId = sessionId;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Base/LoggingService.h"
 #include "Base/StringHelper.h"
 #include "Data/Description/GenomeDescInfoService.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
@@ -33,20 +34,41 @@ _PreviewWidget::_PreviewWidget(GenomeWindowEditData const& windowEditData, Genom
 
 void _PreviewWidget::process()
 {
-    processSimulation();
-    processSandboxes();
-    processToolbar();
+    std::vector<ContentDesc> contents;
+    auto succeeded = runCatchingFailures([&] {
+        processSimulation();
+        contents = getSandboxContents();
+    });
+    auto changed = processSandboxes(contents);
+    // The edited contents, just cached, return to the preview world.
+    succeeded &= runCatchingFailures([&] {
+        cacheSandboxContents(contents);
+        if (changed) {
+            uploadSandboxes(true);
+        }
+    });
+    if (auto action = processToolbar()) {
+        succeeded &= runCatchingFailures(action);
+    }
+    if (succeeded) {
+        _lastFailure.reset();
+    }
 }
 
 void _PreviewWidget::processInBackground()
 {
-    processSimulation();
-    auto contents = getSandboxContents();
-    auto numSandboxes = std::min(_sandboxes.size(), contents.size());
-    for (size_t index = 0; index < numSandboxes; ++index) {
-        _sandboxes[index]->updatePreviewDesc(contents[index], _tabEditData->genome);
+    auto succeeded = runCatchingFailures([&] {
+        processSimulation();
+        auto contents = getSandboxContents();
+        auto numSandboxes = std::min(_sandboxes.size(), contents.size());
+        for (size_t index = 0; index < numSandboxes; ++index) {
+            _sandboxes[index]->updatePreviewDesc(contents[index], _tabEditData->genome);
+        }
+        cacheSandboxContents(contents);
+    });
+    if (succeeded) {
+        _lastFailure.reset();
     }
-    cacheSandboxContents(contents);
 }
 
 std::vector<PreviewDesc> _PreviewWidget::getPreviewDescs() const
@@ -62,8 +84,7 @@ std::vector<PreviewDesc> _PreviewWidget::getPreviewDescs() const
 void _PreviewWidget::processSimulation()
 {
     auto sessionId = SimulationFacade::get()->getSessionId();
-    auto rebuildDue = _tabEditData->previewRebuildPending || !_lastGenome || *_lastGenome != _tabEditData->genome || !_lastSessionId
-        || *_lastSessionId != sessionId;
+    auto rebuildDue = _tabEditData->previewRebuildPending || _lastGenomeRevision != _tabEditData->genomeRevision;
     if (rebuildDue) {
         if (_tabEditData->previewRunning) {
             rebuildSandboxes();
@@ -74,12 +95,17 @@ void _PreviewWidget::processSimulation()
             _tabEditData->previewRebuildPending = true;
         }
     }
-    if (_windowEditData->previewOwnerTabId && *_windowEditData->previewOwnerTabId != _tabEditData->id) {
+    // A new world comes with a new, empty preview world, paused or not: the sandboxes are planted in it again, and the
+    // states that the steps back hold belong to the one that is gone.
+    if (_plantedInSessionId != sessionId) {
+        _history.clear();
+        uploadSandboxes(true);
+    } else if (_windowEditData->previewOwnerTabId != _tabEditData->id) {
         uploadSandboxes(true);
     }
     calcTimesteps();
-    _lastGenome = _tabEditData->genome;
-    _lastSessionId = sessionId;
+    _currentTimestep = SimulationFacade::get()->getPreviewTimestep();
+    _lastGenomeRevision = _tabEditData->genomeRevision;
 }
 
 void _PreviewWidget::rebuildSandboxes()
@@ -109,11 +135,12 @@ void _PreviewWidget::uploadSandboxes(bool withCache)
     for (auto const& sandbox : _sandboxes) {
         keys.emplace_back(sandbox->getPreviewGenome());
     }
-    auto previewContent = GenomeDescEditService::get().createPreviewContent(keys, withCache ? &_windowEditData->phenotypeCache.entries : nullptr);
+    auto previewContent = GenomeDescEditService::get().createPreviewContent(keys, withCache ? &_windowEditData->phenotypeCache.getEntries() : nullptr);
     auto simulationFacade = SimulationFacade::get();
     simulationFacade->setPreviewData(previewContent._content);
     simulationFacade->setPreviewTimestep(_currentTimestep);
     _windowEditData->previewOwnerTabId = _tabEditData->id;
+    _plantedInSessionId = simulationFacade->getSessionId();
     for (size_t index = 0; index < _sandboxes.size(); ++index) {
         _sandboxes[index]->setCreatureId(previewContent._seedCreatureIds.at(index));
     }
@@ -127,7 +154,6 @@ void _PreviewWidget::calcTimesteps()
     auto durationMs = 1000 / WindowController::get().getFps() * _tabEditData->previewSpeed / 100;
     auto simulationFacade = SimulationFacade::get();
     simulationFacade->calcPreviewTimestepsForDuration(std::chrono::milliseconds(durationMs), _tabEditData->detailSimulation);
-    _currentTimestep = simulationFacade->getPreviewTimestep();
 }
 
 std::vector<ContentDesc> _PreviewWidget::getSandboxContents() const
@@ -149,9 +175,8 @@ void _PreviewWidget::cacheSandboxContents(std::vector<ContentDesc> const& conten
     }
 }
 
-void _PreviewWidget::processSandboxes()
+bool _PreviewWidget::processSandboxes(std::vector<ContentDesc>& contents)
 {
-    auto contents = getSandboxContents();
     auto changed = false;
     auto toolbarHeight = std::max(_toolbarHeight, scaled(MinToolbarHeight));
     if (ImGui::BeginChild("Sandboxes", {0, ImGui::GetContentRegionAvail().y - toolbarHeight}, false, 0) && !_sandboxes.empty()) {
@@ -165,12 +190,7 @@ void _PreviewWidget::processSandboxes()
         }
     }
     ImGui::EndChild();
-
-    // The edited contents, just cached, return to the preview world.
-    cacheSandboxContents(contents);
-    if (changed) {
-        uploadSandboxes(true);
-    }
+    return changed;
 }
 
 void _PreviewWidget::processLeftOutGroups()
@@ -178,11 +198,15 @@ void _PreviewWidget::processLeftOutGroups()
     if (_sandboxes.size() >= _numGeneGroups) {
         return;
     }
+    auto const numGenes = _tabEditData->genome._genes.size();
+    auto const previewed = _sandboxes.size() == 1 ? std::string("Only the first of ") : "Only the first " + std::to_string(_sandboxes.size()) + " of ";
+    // A genome of more genes than the preview has room for still grows its first creature, beyond that room.
+    auto const reason = numGenes > MaxPreviewGenes ? "each holds a copy of the whole genome, whose " + StringHelper::formatInteger(numGenes)
+            + " genes alone are more than the " + StringHelper::formatInteger(MaxPreviewGenes) + " for which the preview has room."
+                                                   : "each holds a copy of the whole genome, and the preview has room for "
+            + StringHelper::formatInteger(MaxPreviewGenes) + " genes and " + std::to_string(MaxPreviewSandboxes) + " creatures.";
     ImGui::PushTextWrapPos(0.0f);
-    KivoGui::Text(
-        "Only the first " + std::to_string(_sandboxes.size()) + " of " + std::to_string(_numGeneGroups)
-        + " creatures are previewed: each holds a copy of the whole genome, and the preview has room for " + StringHelper::formatInteger(MaxPreviewGenes)
-        + " genes and " + std::to_string(MaxPreviewSandboxes) + " creatures.");
+    KivoGui::Text(previewed + std::to_string(_numGeneGroups) + (_sandboxes.size() == 1 ? " creatures is previewed: " : " creatures are previewed: ") + reason);
     ImGui::PopTextWrapPos();
 }
 
@@ -224,7 +248,6 @@ void _PreviewWidget::stepBack()
 int _PreviewWidget::measureTps()
 {
     auto now = _clock();
-    _currentTimestep = SimulationFacade::get()->getPreviewTimestep();
     if (!_tpsTimestep || !_tpsTime) {
         _tpsTimestep = _currentTimestep;
         _tpsTime = now;
@@ -241,4 +264,22 @@ int _PreviewWidget::measureTps()
     _tpsTime = now;
     _lastTps = result;
     return result;
+}
+
+// A failure of the preview world ends no frame: it is logged, once while it repeats frame after frame, and the next
+// frame plants the sandboxes again.
+bool _PreviewWidget::runCatchingFailures(std::function<void()> const& work)
+{
+    try {
+        work();
+        return true;
+    } catch (std::exception const& exception) {
+        std::string message = exception.what();
+        if (_lastFailure != message) {
+            LoggingService::get()->log(LogPriority::Important, "The genome preview failed and plants its sandboxes again: " + message);
+            _lastFailure = message;
+        }
+        _plantedInSessionId.reset();
+        return false;
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Data/Description/ContentDesc.h"
@@ -17,8 +19,9 @@
 // simulation's single preview world, shown as stacked creature cell graphs above a toolbar (run, pause,
 // step back and forth, restart, speed, detailed simulation, neural activity editor, settings, TPS). Every
 // tab loads its own sandboxes into the preview world when it is shown and keeps their last states in the
-// window's phenotype cache, so switching tabs continues each where it stopped.
-// Facade failures are not caught here: they propagate to the caller.
+// window's phenotype cache, so switching tabs continues each where it stopped. A new world brings a new, empty
+// preview world, into which the sandboxes are planted again. A failure of the preview world is logged and ends no
+// frame: the facade is called before and after drawing, never in the middle of it.
 class _PreviewWidget
 {
 public:
@@ -47,13 +50,17 @@ private:
     void calcTimesteps();
     std::vector<ContentDesc> getSandboxContents() const;
     void cacheSandboxContents(std::vector<ContentDesc> const& contents);
-    void processSandboxes();
+    // Draws the sandboxes; true when one was edited (the edit is in its content).
+    bool processSandboxes(std::vector<ContentDesc>& contents);
     void processLeftOutGroups();
-    void processToolbar();
+    // Draws the toolbar and returns what was clicked, to run after it.
+    std::function<void()> processToolbar();
     void restart();
     void stepForward();
     void stepBack();
     int measureTps();
+    // False after a failure.
+    bool runCatchingFailures(std::function<void()> const& work);
 
     std::vector<CreaturePreviewWidget> _sandboxes;
     size_t _numGeneGroups = 0;  // of the genome; the preview may have room for fewer sandboxes
@@ -61,8 +68,9 @@ private:
     GenomeTabEditData _tabEditData;
     std::vector<HistoryEntry> _history;  // newest last
     float _toolbarHeight = 0;            // of the last frame; the toolbar wraps when the view area is narrow
-    std::optional<GenomeDesc> _lastGenome;
-    std::optional<uint32_t> _lastSessionId;
+    std::optional<uint64_t> _lastGenomeRevision;
+    std::optional<uint32_t> _plantedInSessionId;  // the world whose preview world holds the sandboxes
+    std::optional<std::string> _lastFailure;      // logged, not again until a frame succeeds or another follows
     std::optional<uint64_t> _tpsTimestep;
     std::optional<int64_t> _tpsTime;  // steady clock, nanoseconds
     uint64_t _currentTimestep = 0;

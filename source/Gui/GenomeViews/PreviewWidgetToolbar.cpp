@@ -63,8 +63,8 @@ namespace
     }
 }
 
-// The clicked actions run after the toolbar is drawn, so that a failing facade call leaves no item half done.
-void _PreviewWidget::processToolbar()
+// The clicked action runs after the toolbar is drawn, so that a failing facade call leaves no item half done.
+std::function<void()> _PreviewWidget::processToolbar()
 {
     auto& tab = *_tabEditData;
     std::function<void()> action;
@@ -120,8 +120,5 @@ void _PreviewWidget::processToolbar()
     startGroup(ImGui::CalcTextSize(tpsText.c_str()).x);
     KivoGui::Text(tpsText);
     _toolbarHeight = ImGui::GetCursorPosY() - top;
-
-    if (action) {
-        action();
-    }
+    return action;
 }

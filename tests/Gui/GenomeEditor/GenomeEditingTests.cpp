@@ -36,7 +36,7 @@ TEST_F(GenomeEditingTests, geneOperationsRenumberReferencesAndMoveSelectionsWith
     EXPECT_EQ(2, editData().selectedGeneIndex);
     EXPECT_EQ(SelectionKind::Gene, editData().selectionKind);
     EXPECT_EQ((std::map<int, int>{{0, 0}, {2, 0}, {3, 0}}), editData().selectedNodeIndexByGene);
-    EXPECT_EQ("Gene 0", this->genome()._genes[2]._name);
+    EXPECT_EQ("Gene 3", this->genome()._genes[2]._name);
 
     selectGene(3);
     clickText(GenomeEditorIcons::ChevronCircleUp);
@@ -51,6 +51,34 @@ TEST_F(GenomeEditingTests, geneOperationsRenumberReferencesAndMoveSelectionsWith
     EXPECT_TRUE(drawnText().contains("by gene 0."));
     answer("OK");
     EXPECT_EQ(4u, this->genome()._genes.size());
+}
+
+// An added gene is numbered after the genes it joins, and after the highest number of the genes named by their number.
+TEST_F(GenomeEditingTests, anAddedGeneIsNamedByANumberThatNoGeneBeforeItHas)
+{
+    struct Case
+    {
+        std::vector<std::string> names;
+        std::string addedName;
+    };
+    std::vector<Case> cases = {
+        {{"", "", "", "", "", "", "", ""}, "Gene 8"},
+        {{"Body", "Arm"}, "Gene 2"},
+        {{"Gene 0", "Gene 1"}, "Gene 2"},
+        {{"Gene 7", "Gene x"}, "Gene 8"},
+    };
+    for (auto const& [names, addedName] : cases) {
+        auto genome = genomeWithGenes(std::vector<int>(names.size(), 1));
+        for (size_t index = 0; index < names.size(); ++index) {
+            genome._genes[index]._name = names[index];
+        }
+        openInNewTab(genome);
+        selectGene(static_cast<int>(names.size()) - 1);
+        clickText(GenomeEditorIcons::PlusCircle);
+        runFrames(2);
+        ASSERT_EQ(names.size() + 1, this->genome()._genes.size());
+        EXPECT_EQ(addedName, this->genome()._genes.back()._name) << names.front();
+    }
 }
 
 TEST_F(GenomeEditingTests, theRootGeneIsRemovedOrSwappedOnlyAfterYes)

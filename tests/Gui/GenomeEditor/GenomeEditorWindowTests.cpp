@@ -568,6 +568,32 @@ TEST_F(GenomeEditorWindowTests, closeOtherTabsNamesTheOtherTabsWithUnsavedChange
     EXPECT_EQ(0, window().getSelectedTabIndex());
 }
 
+// A genome without a name is named as unnamed in the questions, not as "".
+TEST_F(GenomeEditorWindowTests, theQuestionsBeforePastingOverAndClosingTabsCallAGenomeWithoutANameUnnamed)
+{
+    openInNewTab(genomeWithGenes({2}));
+    clickText(GenomeEditorIcons::Copy);
+    openInNewTab(genomeWithGenes({1}));
+    genome()._name = "Edited";
+    runFrames(2);
+    openInNewTab(genomeWithGenes({3}));
+    genome()._name.clear();
+    runFrames(2);
+
+    clickText(GenomeEditorIcons::Paste);
+    ASSERT_TRUE(isMessageShown("unsaved changes")) << drawnText().describe();
+    EXPECT_EQ("The unnamed genome has unsaved changes. Do you really want to replace it with the pasted genome?", GenericMessageDialog::get().getMessage());
+    answer("No");
+
+    window().openTab(genomeWithGenes({2}), false, false, std::nullopt);
+    runFrames(3);
+    clickText(GenomeEditorIcons::WindowClose);
+    ASSERT_TRUE(isMessageShown("unsaved changes")) << drawnText().describe();
+    EXPECT_EQ(
+        "The genomes \"Edited\" and 1 unnamed genome have unsaved changes. Do you really want to close these tabs?", GenericMessageDialog::get().getMessage());
+    answer("No");
+}
+
 // As many names as the exit question gives, so that the question keeps its buttons in view.
 TEST_F(GenomeEditorWindowTests, closeOtherTabsNamesFiveUnsavedGenomesAndCountsTheRest)
 {

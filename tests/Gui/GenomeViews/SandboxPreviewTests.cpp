@@ -12,6 +12,7 @@
 #include "Gui/GenomeViews/GenomeViewIcons.h"
 #include "Gui/GenomeViews/PreviewWidget.h"
 #include "GuiTestHarness.h"
+#include "LogRecorder.h"
 #include "TestGuiAreas.h"
 
 namespace
@@ -29,6 +30,17 @@ namespace
             GeneDesc offspring;
             offspring._nodes.resize(separatedNodes);
             result._genes.emplace_back(offspring);
+        }
+        return result;
+    }
+
+    // Genes that build nothing: one creature kind per gene.
+    GenomeDesc createGenomeOfSeparateGenes(size_t numGenes, int nodesPerGene)
+    {
+        GenomeDesc result;
+        result._genes.resize(numGenes);
+        for (auto& gene : result._genes) {
+            gene._nodes.resize(nodesPerGene);
         }
         return result;
     }
@@ -57,13 +69,18 @@ protected:
         result->id = ++_lastTabId;
         result->genome = genome;
         result->previewSpeed = 100;
+        _tabs.push_back(result);
         return result;
     }
 
-    // The preview of the tab fills the window; gene network shows the tab in the background instead.
+    // The preview of the tab fills the window; gene network shows the tab in the background instead. The tabs follow
+    // their genomes before the preview, as a genome tab does.
     void show(PreviewWidget const& preview, bool inBackground = false)
     {
-        setContent([preview, inBackground] {
+        setContent([this, preview, inBackground] {
+            for (auto const& tab : _tabs) {
+                tab->followGenomeChanges();
+            }
             ImGui::SetNextWindowPos({0, 0});
             ImGui::SetNextWindowSize({static_cast<float>(WindowWidth), static_cast<float>(WindowHeight)});
             ImGui::Begin("Owner", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
@@ -104,6 +121,7 @@ protected:
 
     SimulationFacadePtr _facade = SimulationFacade::get();
     GenomeWindowEditData _windowEditData = std::make_shared<_GenomeWindowEditData>();
+    std::vector<GenomeTabEditData> _tabs;
     int _lastTabId = 0;
 };
 
@@ -123,12 +141,7 @@ TEST_F(SandboxPreviewTests, theGenomeGrowsInOneSandboxPerCreatureKind)
 // sandboxes and reads them back whole in every frame, and says what it leaves out.
 TEST_F(SandboxPreviewTests, aGenomeOfMoreCreatureKindsThanThePreviewHoldsShowsTheFirstAndSaysSo)
 {
-    GenomeDesc genome;
-    genome._genes.resize(120);
-    for (auto& gene : genome._genes) {
-        gene._nodes.resize(2);
-    }
-    auto tab = createTab(genome);
+    auto tab = createTab(createGenomeOfSeparateGenes(120, 2));
     auto preview = _PreviewWidget::create(_windowEditData, tab);
     show(preview);
     runFrames(3);
@@ -140,6 +153,22 @@ TEST_F(SandboxPreviewTests, aGenomeOfMoreCreatureKindsThanThePreviewHoldsShowsTh
     for (auto const& sandboxGenome : world._genomes) {
         EXPECT_EQ(120, sandboxGenome._genes.size());
     }
+}
+
+// A genome of more genes than the preview has room for still grows its first creature, and the words say so.
+TEST_F(SandboxPreviewTests, aGenomeOfMoreGenesThanThePreviewHasRoomForShowsItsFirstCreatureAndSaysWhy)
+{
+    auto tab = createTab(createGenomeOfSeparateGenes(MaxPreviewGenes + 1, 1));
+    auto preview = _PreviewWidget::create(_windowEditData, tab);
+    show(preview);
+    runFrames(2);
+
+    EXPECT_TRUE(drawnText().contains(
+        "Only the first of 20001 creatures is previewed: each holds a copy of the whole genome, whose 20,001 genes alone are more than the 20,000 for which "
+        "the preview has room."))
+        << drawnText().describe();
+    EXPECT_EQ(1, preview->getPreviewDescs().size());
+    EXPECT_TRUE(runUntilShown("Primary: 1 cells")) << drawnText().describe();
 }
 
 TEST_F(SandboxPreviewTests, aGenomeEditedWhilePausedIsRebuiltOnlyWhenThePreviewRunsAgain)
@@ -303,6 +332,62 @@ TEST_F(SandboxPreviewTests, theSettingsButtonOpensTheSettingsOfThisTab)
     show(preview);
     clickText(GenomeViewIcons::Settings);
     EXPECT_EQ(tab->id, openedFor);
+}
+
+// A new world comes with a new, empty preview world. Whichever tab is shown, paused or running, plants its
+// sandboxes in it again; the cache keeps nothing of the world that is gone and no sandbox without its creature.
+TEST_F(SandboxPreviewTests, afterANewWorldEveryTabGrowsItsSandboxesAgainAndTheCacheHoldsNoEmptyContent)
+{
+    auto tabA = createTab(createGenome(6));
+    auto tabB = createTab(createGenome(3, 2));
+    auto previewA = _PreviewWidget::create(_windowEditData, tabA);
+    auto previewB = _PreviewWidget::create(_windowEditData, tabB);
+    show(previewA);
+    ASSERT_TRUE(runUntilShown("Primary: 6 cells")) << drawnText().describe();
+    show(previewB);
+    ASSERT_TRUE(runUntilShown("Secondary: 2 cells")) << drawnText().describe();
+    clickText(GenomeViewIcons::Pause);
+
+    _facade->newSimulation(0, {300, 100}, SimulationParameters());
+    runFrames(3);
+    for (auto const& [key, content] : _windowEditData->phenotypeCache.getEntries()) {
+        EXPECT_FALSE(content._creatures.empty());
+        EXPECT_FALSE(content._objects.empty());
+    }
+    EXPECT_EQ(2, countCellsOfGeneration(0)) << "the paused tab planted its two seeds again";
+
+    show(previewA);
+    EXPECT_TRUE(runUntilShown("Primary: 6 cells")) << drawnText().describe();
+    show(previewB);
+    clickText(GenomeViewIcons::Play);
+    EXPECT_TRUE(runUntilShown("Secondary: 2 cells")) << drawnText().describe();
+    EXPECT_TRUE(runUntilShown("Primary: 3 cells")) << drawnText().describe();
+
+    clickText(GenomeViewIcons::Pause);
+    auto const timestep = _facade->getPreviewTimestep();
+    clickText(GenomeViewIcons::StepForward);
+    EXPECT_EQ(timestep + 6, _facade->getPreviewTimestep());
+    clickText(GenomeViewIcons::StepBack);
+    EXPECT_EQ(timestep, _facade->getPreviewTimestep());
+}
+
+// Without a world there is no preview world: the frame goes on and says why in the log, and the next world grows
+// the sandboxes again.
+TEST_F(SandboxPreviewTests, aFailureOfThePreviewWorldIsLoggedAndEndsNoFrame)
+{
+    auto tab = createTab(createGenome(4));
+    auto preview = _PreviewWidget::create(_windowEditData, tab);
+    show(preview);
+    ASSERT_TRUE(runUntilShown("Primary: 4 cells")) << drawnText().describe();
+
+    LogRecorder logs;
+    _facade->closeSimulation();
+    EXPECT_NO_THROW(runFrames(3));
+    EXPECT_TRUE(logs.containsPart("The genome preview failed")) << testing::PrintToString(logs.getMessages());
+    EXPECT_TRUE(drawnText().contains("TPS:")) << "the toolbar is still drawn";
+
+    _facade->newSimulation(0, {200, 100}, SimulationParameters());
+    EXPECT_TRUE(runUntilShown("Primary: 4 cells")) << drawnText().describe();
 }
 
 // The cell graph of the first sandbox, whose cells are found through the preview's descriptions.
