@@ -117,8 +117,10 @@ private:
         auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
 
         auto particle = data.entities.energies.at(particleIndex);
-        auto pos = particle->pos;
-        auto vel = particle->vel;
+        // The tile traces the path that lane 0 moves the particle along: a merge into this particle may change
+        // its velocity while the lanes read it, and a lane tracing another path would miss the wall it crosses.
+        auto pos = broadcastFromFirstLane(particle->pos, tileMask);
+        auto vel = broadcastFromFirstLane(particle->vel, tileMask);
         auto remainingTime = timestepSize;
         auto bounced = false;
         for (int bounce = 0; bounce < MaxBounces; ++bounce) {
@@ -138,8 +140,9 @@ private:
             float2 segmentVelocity{
                 __shfl_sync(tileMask, hit.segmentVelocity.x, sourceLane, TileSize), __shfl_sync(tileMask, hit.segmentVelocity.y, sourceLane, TileSize)};
 
-            pos += vel * (remainingTime * bestT) + normal * WallSegmentTrace::BounceOffset;
-            vel = WallSegmentTrace::reflect(vel, {bestT, normal, segmentVelocity});
+            WallHit const first{bestT, normal, segmentVelocity};
+            pos += vel * (remainingTime * bestT) + WallSegmentTrace::calcStopOffset((vel - segmentVelocity) * remainingTime, first);
+            vel = WallSegmentTrace::reflect(vel, first);
             remainingTime *= 1 - bestT;
             bounced = true;
         }
@@ -152,6 +155,11 @@ private:
             mergeOrAbsorb(data, particleIndex);
         }
         __syncwarp(tileMask);
+    }
+
+    __device__ __inline__ static float2 broadcastFromFirstLane(float2 const& value, unsigned int tileMask)
+    {
+        return {__shfl_sync(tileMask, value.x, 0, TileSize), __shfl_sync(tileMask, value.y, 0, TileSize)};
     }
 
     // The earliest hit of the lane's share of the scanned cells; the segments move with their ends during the step.
@@ -193,7 +201,7 @@ private:
                 }
             });
             if (first.t != NoHit) {
-                result = pos + displacement * first.t + first.normal * WallSegmentTrace::BounceOffset;
+                result = pos + displacement * first.t + WallSegmentTrace::calcStopOffset(displacement, first);
             }
         }
         geometry.correctPosition(result);

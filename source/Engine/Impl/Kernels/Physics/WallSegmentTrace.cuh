@@ -112,6 +112,21 @@ public:
         return result;
     }
 
+    // Where a point that met a segment stops, from the hit point: BounceOffset in front of the segment, reached
+    // by going back along the way it came (relativeStep, hit at the fraction t of it). That way crosses no
+    // segment before the first hit, whereas a push along the normal can put a point that met the segment
+    // beside a joint behind the neighbouring segment. Only what a short way (a point that started closer)
+    // leaves of the offset is pushed along the normal.
+    __device__ __inline__ static float2 calcStopOffset(float2 const& relativeStep, WallHit const& hit)
+    {
+        auto approach = -CudaMath::dot(relativeStep, hit.normal);
+        if (!(approach > 0)) {
+            return hit.normal * BounceOffset;
+        }
+        auto fraction = fminf(BounceOffset / approach, hit.t);
+        return hit.normal * fmaxf(BounceOffset - fraction * approach, 0.0f) - relativeStep * fraction;
+    }
+
     // The velocity relative to the segment is mirrored at it.
     __device__ __inline__ static float2 reflect(float2 const& velocity, WallHit const& hit)
     {
