@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "GpuRuntime/GpuRuntime.h"
@@ -147,5 +148,32 @@ TEST(EnergyParticleWallTests, crowdedParticlesMergingAtTheWallStayInside)
             auto const end = run(parameters, start, 300);
             EXPECT_EQ(0, end.numParticlesOutside) << threads << " threads, seed " << seed << ", " << end.numParticles << " particles";
         }
+    }
+}
+
+// Up to the bound of each velocity component, a step is far longer than the wall is thick and than one scan
+// around its middle covers; the particles still bounce off the wall.
+TEST(EnergyParticleWallTests, particlesAtEverySpeedStayInside)
+{
+    auto const parameters = createParameters();
+    auto const maxComponent = ValueBounds::VelocityComponent.max;
+    float const speeds[] = {0.5f, 2, 7, 15, 40, maxComponent, maxComponent * std::numbers::sqrt2_v<float>};
+    WorkerThreads workerThreads(4);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> position(BoxMin + 1, BoxMax - 1);
+    for (auto speed : speeds) {
+        auto start = createBox();
+        for (int i = 0; i < 200; ++i) {
+            auto const angle = randomAngle(random);
+            EnergyDesc particle;
+            particle._pos = {position(random), position(random)};
+            // The fastest particles fly along the diagonals, where both components are at their bound.
+            particle._vel = speed > maxComponent ? RealVector2D{i % 2 == 0 ? maxComponent : -maxComponent, i % 4 < 2 ? maxComponent : -maxComponent}
+                                                 : RealVector2D{speed * std::cos(angle), speed * std::sin(angle)};
+            particle._energy = 1;
+            start._energies.emplace_back(particle);
+        }
+        auto const end = run(parameters, start, 40);
+        EXPECT_EQ(0, end.numParticlesOutside) << "speed " << speed << ", " << end.numParticles << " particles";
     }
 }

@@ -42,6 +42,18 @@ public:
         return fminf(data.solidGrid.calcSolidSearchRadius() + CudaMath::length(step) / 2, MaxScanRadius);
     }
 
+    // The longest step whose square fits the scan. Solids that reach almost as far as the scan (far longer
+    // connections than walls have) still leave one unit.
+    __device__ __inline__ static float calcMaxTracedLength(SimulationData& data)
+    {
+        return fmaxf(2 * (MaxScanRadius - data.solidGrid.calcSolidSearchRadius()), 1.0f);
+    }
+
+    __device__ __inline__ static bool fitsOneScan(SimulationData& data, float2 const& step)
+    {
+        return CudaMath::lengthSquared(step) <= calcMaxTracedLength(data) * calcMaxTracedLength(data);
+    }
+
     // Calls visit(start, end) for the connections between two solids (between two static solids with
     // OnlyStatic) of the solids in the cells within radius of center. The cells are shared out over numLanes
     // lanes, and this lane takes its share. A segment is visited from both of its ends. In a world smaller
