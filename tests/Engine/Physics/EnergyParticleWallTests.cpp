@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -176,4 +177,31 @@ TEST(EnergyParticleWallTests, particlesAtEverySpeedStayInside)
         auto const end = run(parameters, start, 40);
         EXPECT_EQ(0, end.numParticlesOutside) << "speed " << speed << ", " << end.numParticles << " particles";
     }
+}
+
+// Free cells pressed against the wall radiate: each particle starts a step and a half from its cell in the
+// direction it flies, which beside the wall lies beyond it.
+TEST(EnergyParticleWallTests, particlesRadiatedBesideTheWallStayInside)
+{
+    auto parameters = createParameters();
+    parameters.radiationType1Strength.baseValue = SimulationParametersDefaults::allColors(0.02f);
+    WorkerThreads workerThreads(4);
+    auto const& creation = DescCreationService::get();
+    auto start = createBox();
+    for (int i = 0; i < 36; ++i) {
+        auto const along = BoxMin + 2 + static_cast<float>(i);
+        for (auto const& [pos, vel] :
+             {std::pair{RealVector2D{along, BoxMin + 0.6f}, RealVector2D{0.3f, -1.5f}},
+              std::pair{RealVector2D{along, BoxMax - 0.6f}, RealVector2D{-0.3f, 1.5f}},
+              std::pair{RealVector2D{BoxMin + 0.6f, along}, RealVector2D{-1.5f, 0.3f}},
+              std::pair{RealVector2D{BoxMax - 0.6f, along}, RealVector2D{1.5f, -0.3f}}}) {
+            auto cell = creation.createObject({._material = CreationMaterial_FreeCell, ._energy = 200}, pos);
+            cell._objects.front()._vel = vel;
+            start.add(cell, true);
+        }
+    }
+    auto const end = run(parameters, start, 200);
+    EXPECT_GT(end.numParticles, 100);
+    EXPECT_EQ(0, end.numParticlesOutside);
+    EXPECT_EQ(0, end.numMovingObjectsOutside);
 }

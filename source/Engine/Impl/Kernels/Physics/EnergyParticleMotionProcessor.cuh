@@ -88,7 +88,7 @@ public:
             }
             auto energy = particle->energy / 2;
             auto direction = CudaMath::unitVectorOfAngle(360 * random);
-            auto newPos = moveUpToWalls(data, particle->pos, direction / 5);
+            auto newPos = WallSegmentTrace::moveUpToWalls(data, particle->pos, direction / 5);
             data.worldGeometry.correctPosition(newPos);
             auto kick = direction * (0.5f / (energy + 1));
             EntityFactory factory;
@@ -98,7 +98,7 @@ public:
                 continue;
             }
             particle->energy = energy;
-            particle->pos = moveUpToWalls(data, particle->pos, -direction / 5);
+            particle->pos = WallSegmentTrace::moveUpToWalls(data, particle->pos, -direction / 5);
             particle->vel = boundVelocity(particle->vel - kick);
         }
     }
@@ -193,32 +193,6 @@ private:
                     result = hit;
                 }
             });
-        return result;
-    }
-
-    // A particle placed by a split stops in front of a wall instead of crossing it. The split is instantaneous:
-    // the segments stand where they are.
-    __device__ __inline__ static float2 moveUpToWalls(SimulationData& data, float2 const& pos, float2 const& displacement)
-    {
-        auto const& geometry = data.worldGeometry;
-        auto result = pos + displacement;
-        auto center = pos + displacement / 2;
-        auto radius = WallSegmentTrace::calcScanRadius(data, displacement);
-        if (data.solidGrid.hasSolid(center, radius)) {
-            WallHit first{NoHit, {0, 0}, {0, 0}};
-            WallSegmentTrace::forEachSegmentNear<false>(data, center, radius, 0, 1, [&](Object* solid, Object* other) {
-                auto toStart = geometry.getCorrectedDirection(solid->pos - pos);
-                auto segment = geometry.getCorrectedDirection(other->pos - solid->pos);
-                auto hit = WallSegmentTrace::calcHit(toStart, segment, displacement, solid->vel, other->vel);
-                if (hit.t < first.t) {
-                    first = hit;
-                }
-            });
-            if (first.t != NoHit) {
-                result = pos + displacement * first.t + WallSegmentTrace::calcStopOffset(displacement, first);
-            }
-        }
-        geometry.correctPosition(result);
         return result;
     }
 

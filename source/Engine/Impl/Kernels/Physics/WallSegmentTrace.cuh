@@ -139,6 +139,33 @@ public:
         return hit.normal * fmaxf(BounceOffset - fraction * approach, 0.0f) - relativeStep * fraction;
     }
 
+    // Where a point placed at pos + displacement in an instant ends: in front of the first connection between
+    // solids that the displacement crosses (the segments stand where they are), wrapped into the world. For the
+    // halves of a split and the particles that a cell releases beside it.
+    __device__ __inline__ static float2 moveUpToWalls(SimulationData& data, float2 const& pos, float2 const& displacement)
+    {
+        auto const& geometry = data.worldGeometry;
+        auto result = pos + displacement;
+        auto center = pos + displacement / 2;
+        auto radius = calcScanRadius(data, displacement);
+        if (data.solidGrid.hasSolid(center, radius)) {
+            WallHit first{NoHit, {0, 0}, {0, 0}};
+            forEachSegmentNear<false>(data, center, radius, 0, 1, [&](Object* solid, Object* other) {
+                auto toStart = geometry.getCorrectedDirection(solid->pos - pos);
+                auto segment = geometry.getCorrectedDirection(other->pos - solid->pos);
+                auto hit = calcHit(toStart, segment, displacement, solid->vel, other->vel);
+                if (hit.t < first.t) {
+                    first = hit;
+                }
+            });
+            if (first.t != NoHit) {
+                result = pos + displacement * first.t + calcStopOffset(displacement, first);
+            }
+        }
+        geometry.correctPosition(result);
+        return result;
+    }
+
     // The velocity relative to the segment is mirrored at it.
     __device__ __inline__ static float2 reflect(float2 const& velocity, WallHit const& hit)
     {
