@@ -27,10 +27,14 @@ public:
     static constexpr float NoHit = 2.0f;
     // Keeps a bounced point off the segment it hit, so the next trace does not find the same hit at t = 0.
     static constexpr float BounceOffset = 0.01f;
-    // Rounding can leave a point on a segment or a hair behind it, or end a step a hair short of it; within
-    // this distance the point still hits from its side. Smaller than the bounce offset, so that a bounced
-    // point always ends in front of the segment.
+    // A step that ends this close in front of a segment still hits it, so that no step ends on a segment.
+    // Smaller than the bounce offset, so that a bounced point always ends in front of the segment.
     static constexpr float Tolerance = BounceOffset / 2;
+    // Rounding can leave a point on a segment or a hair behind it; within this distance it still hits from
+    // the side it moves away from. Far below Tolerance: a point that lies this close in front of a segment
+    // and moves away from it cannot be told from one behind it, and would be bounced through the wall. Bounced
+    // points and ends of steps keep farther off every segment they come near.
+    static constexpr float BehindTolerance = Tolerance / 50;
     static constexpr float MaxScanRadius = 8.0f;
     // The cells that a scan of MaxScanRadius spans per side; the rounding of a far centre may add one.
     static constexpr int MaxScanSide = 2 * static_cast<int>(MaxScanRadius) + 2;
@@ -109,10 +113,11 @@ public:
         auto t = CudaMath::cross(toStart, segment) / denominator;
         auto u = CudaMath::cross(toStart, relativeStep) / denominator;
         auto segmentLength = CudaMath::length(segment);
-        // The tolerance in fractions of the step (the step comes |D| / |d| closer to the line) and of the segment.
+        // The tolerances in fractions of the step (the step comes |D| / |d| closer to the line) and of the segment.
         auto toleranceOfStep = Tolerance * segmentLength / fabsf(denominator);
+        auto behindToleranceOfStep = BehindTolerance * segmentLength / fabsf(denominator);
         auto toleranceOfSegment = Tolerance / segmentLength;
-        if (!(t > -toleranceOfStep && t <= 1 + toleranceOfStep && u >= -toleranceOfSegment && u <= 1 + toleranceOfSegment)) {
+        if (!(t > -behindToleranceOfStep && t <= 1 + toleranceOfStep && u >= -toleranceOfSegment && u <= 1 + toleranceOfSegment)) {
             return result;
         }
         result.t = fminf(fmaxf(t, 0.0f), 1.0f);
