@@ -133,7 +133,8 @@ public:
     // by going back along the way it came (relativeStep, hit at the fraction t of it). That way crosses no
     // segment before the first hit, whereas a push along the normal can put a point that met the segment
     // beside a joint behind the neighbouring segment. Only what a short way (a point that started closer)
-    // leaves of the offset is pushed along the normal.
+    // leaves of the offset is pushed along the normal, and all of it when the point did not come closer (a
+    // moving segment met it).
     __device__ __inline__ static float2 calcStopOffset(float2 const& relativeStep, WallHit const& hit)
     {
         auto approach = -CudaMath::dot(relativeStep, hit.normal);
