@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoBasin.h"
 #include "DistinctGenomes.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Persister/Interface/SerializerService.h"
@@ -20,27 +21,6 @@ namespace
     // At the demo's inflow of 100 per time step the pool lasts 1,000 steps.
     constexpr float ExternalEnergyAmount = 100000.0f;
     constexpr uint64_t NumTimesteps = 1500;
-
-    struct Box
-    {
-        RealVector2D min{1e9f, 1e9f};
-        RealVector2D max{-1e9f, -1e9f};
-
-        bool containsStrictly(RealVector2D const& pos) const { return pos.x > min.x && pos.x < max.x && pos.y > min.y && pos.y < max.y; }
-    };
-
-    // The demo's basin is the only static content: its walls.
-    Box getBasin(ContentDesc const& content)
-    {
-        Box result;
-        for (auto const& object : content._objects) {
-            if (object._isStatic) {
-                result.min = {std::min(result.min.x, object._pos.x), std::min(result.min.y, object._pos.y)};
-                result.max = {std::max(result.max.x, object._pos.x), std::max(result.max.y, object._pos.y)};
-            }
-        }
-        return result;
-    }
 }
 
 TEST(DemoWorldTests, creaturesEvolveOutliveTheExternalPoolAndStayInsideTheBasin)
@@ -50,7 +30,7 @@ TEST(DemoWorldTests, creaturesEvolveOutliveTheExternalPoolAndStayInsideTheBasin)
     ASSERT_FALSE(demo._content._creatures.empty());
     auto const seedGenomes = DistinctGenomes::ofCreatures(demo._content);
     ASSERT_EQ(1, seedGenomes.size()) << "the seeds should share one genome";
-    auto const basin = getBasin(demo._content);
+    auto const basin = DemoBasin::of(demo._content);
     demo._parameters.externalEnergyAmount.baseValue = ExternalEnergyAmount;
 
     auto facade = std::make_shared<_SimulationFacadeImpl>();

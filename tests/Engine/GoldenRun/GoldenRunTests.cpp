@@ -126,7 +126,7 @@ TEST_F(GoldenRunTests, demoWorldGivesRecordedResult)
     SimulationDesc demo;
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(demo, KIVO_DEMO_WORLD)) << SerializerService::getLastErrorMessage();
 
-    expectHashes({.content = 0xfe7ee7d96c34c32d, .simulation = 0x075d636f9a225fef}, run(demo, 150));
+    expectHashes({.content = 0xe0b86fe2e0affb93, .simulation = 0xc726dffd1e4802ba}, run(demo, 150));
 }
 
 TEST_F(GoldenRunTests, creaturesWorldGivesRecordedResult)

@@ -108,7 +108,7 @@ TEST_F(EnergyParticleTests, fastParticlesNeverPassBetweenConnectedSolids)
 TEST_F(EnergyParticleTests, particleOnOrAHairBehindAWallSegmentBouncesOffIt)
 {
     addStaticWall({20, 10}, {0, 1}, 11);
-    float const startsX[] = {20.0f, 20.003f, 19.9999f};
+    float const startsX[] = {20.0f, 20.00005f, 19.9999f};
     for (int i = 0; i < 3; ++i) {
         addEnergy({startsX[i], 11.5f + 3 * i}, {1, 0}, 5);
     }
@@ -117,6 +117,23 @@ TEST_F(EnergyParticleTests, particleOnOrAHairBehindAWallSegmentBouncesOffIt)
     for (auto const& particle : readEnergies()) {
         EXPECT_LT(particle.pos.x, 20) << "started at y = " << particle.pos.y;
         EXPECT_FLOAT_EQ(-1, particle.vel.x);
+    }
+}
+
+// A particle close in front of a wall that moves away from it, as one that bounced off the neighbouring
+// segment at a joint does, is not taken for one a hair behind the wall and bounced through it.
+TEST_F(EnergyParticleTests, particleCloseInFrontOfAWallMovingAwayStaysInFront)
+{
+    addStaticWall({20, 10}, {0, 1}, 11);
+    float const startsX[] = {19.999f, 19.997f, 19.9952f};
+    for (int i = 0; i < 3; ++i) {
+        addEnergy({startsX[i], 11.5f + 3 * i}, {-0.5f, 0.1f}, 5);
+    }
+
+    runTimesteps(1);
+    for (auto const& particle : readEnergies()) {
+        EXPECT_LT(particle.pos.x, 20) << "started at y = " << particle.pos.y;
+        EXPECT_FLOAT_EQ(-0.5f, particle.vel.x);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Physics/WallSegmentTrace.cuh"
 
 // How energy enters the world as energy particles: released energy, the radiation sources with their
 // external inflow, and particles that turn into free cells; plus the particles' entries in the grids.
@@ -214,8 +215,7 @@ public:
         auto r1 = data.numberGen1.random();
         auto r2 = data.numberGen1.random();
         auto vel = object->vel + float2{(r1 - 0.5f) * 0.5f, (r2 - 0.5f) * 0.5f};
-        auto pos = object->pos + CudaMath::getNormalized(vel) * 1.5f - vel;
-        data.worldGeometry.correctPosition(pos);
+        auto pos = WallSegmentTrace::moveUpToWalls(data, object->pos, CudaMath::getNormalized(vel) * 1.5f - vel);
         createEnergyParticle(data, pos, vel, object->color, taken);
     }
 

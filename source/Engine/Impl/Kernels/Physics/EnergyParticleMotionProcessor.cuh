@@ -33,7 +33,8 @@ public:
             }
             auto step = particle->vel * timestepSize;
             auto center = particle->pos + step / 2;
-            if (data.solidGrid.hasSolid(center, WallSegmentTrace::calcScanRadius(data, step))) {
+            // A step longer than one scan covers is traced in pieces by the second pass.
+            if (!WallSegmentTrace::fitsOneScan(data, step) || data.solidGrid.hasSolid(center, WallSegmentTrace::calcScanRadius(data, step))) {
                 data.particlesNearSolids.tryAddEntry(index);
                 continue;
             }
@@ -87,7 +88,7 @@ public:
             }
             auto energy = particle->energy / 2;
             auto direction = CudaMath::unitVectorOfAngle(360 * random);
-            auto newPos = moveUpToWalls(data, particle->pos, direction / 5);
+            auto newPos = WallSegmentTrace::moveUpToWalls(data, particle->pos, direction / 5);
             data.worldGeometry.correctPosition(newPos);
             auto kick = direction * (0.5f / (energy + 1));
             EntityFactory factory;
@@ -97,7 +98,7 @@ public:
                 continue;
             }
             particle->energy = energy;
-            particle->pos = moveUpToWalls(data, particle->pos, -direction / 5);
+            particle->pos = WallSegmentTrace::moveUpToWalls(data, particle->pos, -direction / 5);
             particle->vel = boundVelocity(particle->vel - kick);
         }
     }
@@ -117,20 +118,25 @@ private:
         auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
 
         auto particle = data.entities.energies.at(particleIndex);
-        auto pos = particle->pos;
-        auto vel = particle->vel;
+        // The tile traces the path that lane 0 moves the particle along: a merge into this particle may change
+        // its velocity while the lanes read it, and a lane tracing another path would miss the wall it crosses.
+        auto pos = broadcastFromFirstLane(particle->pos, tileMask);
+        auto vel = broadcastFromFirstLane(particle->vel, tileMask);
         auto remainingTime = timestepSize;
         auto bounced = false;
-        for (int bounce = 0; bounce < MaxBounces; ++bounce) {
-            auto hit = findFirstConnectionHit(data, pos, vel, remainingTime, laneInTile);
+        // A path longer than one scan can cover is traced piece by piece; only a hit counts as a bounce.
+        for (int bounce = 0; bounce < MaxBounces && remainingTime > 0;) {
+            auto tracedTime = calcTracedTime(data, vel, remainingTime);
+            auto hit = findFirstConnectionHit(data, pos, vel, timestepSize - remainingTime, tracedTime, laneInTile);
 
             auto bestT = hit.t;
             for (int offset = TileSize / 2; offset > 0; offset /= 2) {
                 bestT = fminf(bestT, __shfl_xor_sync(tileMask, bestT, offset, TileSize));
             }
             if (bestT == NoHit) {
-                pos += vel * remainingTime;
-                break;
+                pos += vel * tracedTime;
+                remainingTime = tracedTime < remainingTime ? remainingTime - tracedTime : 0.0f;
+                continue;
             }
             auto holders = __ballot_sync(tileMask, hit.t == bestT) & tileMask;
             auto sourceLane = __ffs(static_cast<int>(holders)) - 1 - (lane - laneInTile);
@@ -138,10 +144,12 @@ private:
             float2 segmentVelocity{
                 __shfl_sync(tileMask, hit.segmentVelocity.x, sourceLane, TileSize), __shfl_sync(tileMask, hit.segmentVelocity.y, sourceLane, TileSize)};
 
-            pos += vel * (remainingTime * bestT) + normal * WallSegmentTrace::BounceOffset;
-            vel = WallSegmentTrace::reflect(vel, {bestT, normal, segmentVelocity});
-            remainingTime *= 1 - bestT;
+            WallHit const first{bestT, normal, segmentVelocity};
+            pos += vel * (tracedTime * bestT) + WallSegmentTrace::calcStopOffset((vel - segmentVelocity) * tracedTime, first);
+            vel = WallSegmentTrace::reflect(vel, first);
+            remainingTime -= tracedTime * bestT;
             bounced = true;
+            ++bounce;
         }
         if (laneInTile == 0) {
             particle->pos = pos;
@@ -154,49 +162,37 @@ private:
         __syncwarp(tileMask);
     }
 
-    // The earliest hit of the lane's share of the scanned cells; the segments move with their ends during the step.
-    __device__ __inline__ static WallHit findFirstConnectionHit(SimulationData& data, float2 const& pos, float2 const& vel, float remainingTime, int laneInTile)
+    __device__ __inline__ static float2 broadcastFromFirstLane(float2 const& value, unsigned int tileMask)
+    {
+        return {__shfl_sync(tileMask, value.x, 0, TileSize), __shfl_sync(tileMask, value.y, 0, TileSize)};
+    }
+
+    // The time of the next piece of the path: all that remains, or as much as one scan covers.
+    __device__ __inline__ static float calcTracedTime(SimulationData& data, float2 const& vel, float remainingTime)
+    {
+        auto speed = CudaMath::length(vel);
+        auto maxLength = WallSegmentTrace::calcMaxTracedLength(data);
+        return speed * remainingTime > maxLength ? maxLength / speed : remainingTime;
+    }
+
+    // The earliest hit of the lane's share of the scanned cells within tracedTime from usedTime on; the segments
+    // move with their ends during the step.
+    __device__ __inline__ static WallHit
+    findFirstConnectionHit(SimulationData& data, float2 const& pos, float2 const& vel, float usedTime, float tracedTime, int laneInTile)
     {
         auto const& geometry = data.worldGeometry;
-        auto usedTime = cudaSimulationParameters.timestepSize.baseValue - remainingTime;
-        auto step = vel * remainingTime;
+        auto step = vel * tracedTime;
         WallHit result{NoHit, {0, 0}, {0, 0}};
         WallSegmentTrace::forEachSegmentNear<false>(
             data, pos + step / 2, WallSegmentTrace::calcScanRadius(data, step), laneInTile, TileSize, [&](Object* solid, Object* other) {
                 auto toStart = geometry.getCorrectedDirection(solid->pos - pos) + solid->vel * usedTime;
                 auto segment = geometry.getCorrectedDirection(other->pos - solid->pos) + (other->vel - solid->vel) * usedTime;
-                auto relativeStep = (vel - (solid->vel + other->vel) / 2) * remainingTime;
+                auto relativeStep = (vel - (solid->vel + other->vel) / 2) * tracedTime;
                 auto hit = WallSegmentTrace::calcHit(toStart, segment, relativeStep, solid->vel, other->vel);
                 if (hit.t < result.t && CudaMath::dot(vel - hit.segmentVelocity, hit.normal) < 0) {
                     result = hit;
                 }
             });
-        return result;
-    }
-
-    // A particle placed by a split stops in front of a wall instead of crossing it. The split is instantaneous:
-    // the segments stand where they are.
-    __device__ __inline__ static float2 moveUpToWalls(SimulationData& data, float2 const& pos, float2 const& displacement)
-    {
-        auto const& geometry = data.worldGeometry;
-        auto result = pos + displacement;
-        auto center = pos + displacement / 2;
-        auto radius = WallSegmentTrace::calcScanRadius(data, displacement);
-        if (data.solidGrid.hasSolid(center, radius)) {
-            WallHit first{NoHit, {0, 0}, {0, 0}};
-            WallSegmentTrace::forEachSegmentNear<false>(data, center, radius, 0, 1, [&](Object* solid, Object* other) {
-                auto toStart = geometry.getCorrectedDirection(solid->pos - pos);
-                auto segment = geometry.getCorrectedDirection(other->pos - solid->pos);
-                auto hit = WallSegmentTrace::calcHit(toStart, segment, displacement, solid->vel, other->vel);
-                if (hit.t < first.t) {
-                    first = hit;
-                }
-            });
-            if (first.t != NoHit) {
-                result = pos + displacement * first.t + first.normal * WallSegmentTrace::BounceOffset;
-            }
-        }
-        geometry.correctPosition(result);
         return result;
     }
 

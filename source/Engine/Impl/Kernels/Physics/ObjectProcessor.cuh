@@ -8,6 +8,7 @@
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
+#include "WallSegmentTrace.cuh"
 
 // Per-object work at the start of a time step: scratch reset, grid insertion, radiation and density.
 class ObjectProcessor
@@ -161,8 +162,7 @@ private:
         }
 
         auto vel = object->vel + CudaMath::unitVectorOfAngle(360.0f * data.numberGen1.random()) * 0.5f;
-        auto pos = object->pos + CudaMath::getNormalized(vel) * 1.5f - vel;
-        data.worldGeometry.correctPosition(pos);
+        auto pos = WallSegmentTrace::moveUpToWalls(data, object->pos, CudaMath::getNormalized(vel) * 1.5f - vel);
         EnergyProcessor::createEnergyParticle(data, pos, vel, color, usableAmount + rawAmount);
 
         if (isCell) {

@@ -52,7 +52,8 @@ private:
             return;
         }
         // Where the object met the wall, carried along with the wall to the end of the step.
-        object->pos = start + step * first.t + first.segmentVelocity * (timestepSize * (1 - first.t)) + first.normal * WallSegmentTrace::BounceOffset;
+        auto relativeStep = step - first.segmentVelocity * timestepSize;
+        object->pos = start + step * first.t + first.segmentVelocity * (timestepSize * (1 - first.t)) + WallSegmentTrace::calcStopOffset(relativeStep, first);
         geometry.correctPosition(object->pos);
         if (CudaMath::dot(object->vel - first.segmentVelocity, first.normal) < 0) {
             object->vel = WallSegmentTrace::reflect(object->vel, first);

@@ -27,10 +27,14 @@ public:
     static constexpr float NoHit = 2.0f;
     // Keeps a bounced point off the segment it hit, so the next trace does not find the same hit at t = 0.
     static constexpr float BounceOffset = 0.01f;
-    // Rounding can leave a point on a segment or a hair behind it, or end a step a hair short of it; within
-    // this distance the point still hits from its side. Smaller than the bounce offset, so that a bounced
-    // point always ends in front of the segment.
+    // A step that ends this close in front of a segment still hits it, so that no step ends on a segment.
+    // Smaller than the bounce offset, so that a bounced point always ends in front of the segment.
     static constexpr float Tolerance = BounceOffset / 2;
+    // Rounding can leave a point on a segment or a hair behind it; within this distance it still hits from
+    // the side it moves away from. Far below Tolerance: a point that lies this close in front of a segment
+    // and moves away from it cannot be told from one behind it, and would be bounced through the wall. Bounced
+    // points and ends of steps keep farther off every segment they come near.
+    static constexpr float BehindTolerance = Tolerance / 50;
     static constexpr float MaxScanRadius = 8.0f;
     // The cells that a scan of MaxScanRadius spans per side; the rounding of a far centre may add one.
     static constexpr int MaxScanSide = 2 * static_cast<int>(MaxScanRadius) + 2;
@@ -40,6 +44,18 @@ public:
     __device__ __inline__ static float calcScanRadius(SimulationData& data, float2 const& step)
     {
         return fminf(data.solidGrid.calcSolidSearchRadius() + CudaMath::length(step) / 2, MaxScanRadius);
+    }
+
+    // The longest step whose square fits the scan. Solids that reach almost as far as the scan (far longer
+    // connections than walls have) still leave one unit.
+    __device__ __inline__ static float calcMaxTracedLength(SimulationData& data)
+    {
+        return fmaxf(2 * (MaxScanRadius - data.solidGrid.calcSolidSearchRadius()), 1.0f);
+    }
+
+    __device__ __inline__ static bool fitsOneScan(SimulationData& data, float2 const& step)
+    {
+        return CudaMath::lengthSquared(step) <= calcMaxTracedLength(data) * calcMaxTracedLength(data);
     }
 
     // Calls visit(start, end) for the connections between two solids (between two static solids with
@@ -97,10 +113,11 @@ public:
         auto t = CudaMath::cross(toStart, segment) / denominator;
         auto u = CudaMath::cross(toStart, relativeStep) / denominator;
         auto segmentLength = CudaMath::length(segment);
-        // The tolerance in fractions of the step (the step comes |D| / |d| closer to the line) and of the segment.
+        // The tolerances in fractions of the step (the step comes |D| / |d| closer to the line) and of the segment.
         auto toleranceOfStep = Tolerance * segmentLength / fabsf(denominator);
+        auto behindToleranceOfStep = BehindTolerance * segmentLength / fabsf(denominator);
         auto toleranceOfSegment = Tolerance / segmentLength;
-        if (!(t > -toleranceOfStep && t <= 1 + toleranceOfStep && u >= -toleranceOfSegment && u <= 1 + toleranceOfSegment)) {
+        if (!(t > -behindToleranceOfStep && t <= 1 + toleranceOfStep && u >= -toleranceOfSegment && u <= 1 + toleranceOfSegment)) {
             return result;
         }
         result.t = fminf(fmaxf(t, 0.0f), 1.0f);
@@ -109,6 +126,49 @@ public:
         if (denominator < 0) {
             result.normal = -result.normal;
         }
+        return result;
+    }
+
+    // Where a point that met a segment stops, from the hit point: BounceOffset in front of the segment, reached
+    // by going back along the way it came (relativeStep, hit at the fraction t of it). That way crosses no
+    // segment before the first hit, whereas a push along the normal can put a point that met the segment
+    // beside a joint behind the neighbouring segment. Only what a short way (a point that started closer)
+    // leaves of the offset is pushed along the normal, and all of it when the point did not come closer (a
+    // moving segment met it).
+    __device__ __inline__ static float2 calcStopOffset(float2 const& relativeStep, WallHit const& hit)
+    {
+        auto approach = -CudaMath::dot(relativeStep, hit.normal);
+        if (!(approach > 0)) {
+            return hit.normal * BounceOffset;
+        }
+        auto fraction = fminf(BounceOffset / approach, hit.t);
+        return hit.normal * fmaxf(BounceOffset - fraction * approach, 0.0f) - relativeStep * fraction;
+    }
+
+    // Where a point placed at pos + displacement in an instant ends: in front of the first connection between
+    // solids that the displacement crosses (the segments stand where they are), wrapped into the world. For the
+    // halves of a split and the particles that a cell releases beside it.
+    __device__ __inline__ static float2 moveUpToWalls(SimulationData& data, float2 const& pos, float2 const& displacement)
+    {
+        auto const& geometry = data.worldGeometry;
+        auto result = pos + displacement;
+        auto center = pos + displacement / 2;
+        auto radius = calcScanRadius(data, displacement);
+        if (data.solidGrid.hasSolid(center, radius)) {
+            WallHit first{NoHit, {0, 0}, {0, 0}};
+            forEachSegmentNear<false>(data, center, radius, 0, 1, [&](Object* solid, Object* other) {
+                auto toStart = geometry.getCorrectedDirection(solid->pos - pos);
+                auto segment = geometry.getCorrectedDirection(other->pos - solid->pos);
+                auto hit = calcHit(toStart, segment, displacement, solid->vel, other->vel);
+                if (hit.t < first.t) {
+                    first = hit;
+                }
+            });
+            if (first.t != NoHit) {
+                result = pos + displacement * first.t + calcStopOffset(displacement, first);
+            }
+        }
+        geometry.correctPosition(result);
         return result;
     }
 
