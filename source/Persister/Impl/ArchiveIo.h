@@ -105,6 +105,23 @@ namespace cereal
         uint8_t _byte;
     };
 
+    // The same for the byte that marks an optional value present (0) or empty (1). Thrown before the value, whose
+    // bytes follow only when it is present: the reader cannot go on behind it.
+    class StoredOptionalFlagOutOfRange : public StoredFlagOutOfRange
+    {
+    public:
+        using StoredFlagOutOfRange::StoredFlagOutOfRange;
+    };
+
+    // Whether the byte that precedes an optional value marks it empty.
+    inline bool isEmptyOptional(uint8_t byte)
+    {
+        if (byte > 1) {
+            throw StoredOptionalFlagOutOfRange(byte);
+        }
+        return byte == 1;
+    }
+
     inline bool toFlag(uint8_t byte)
     {
         if (byte > 1) {
