@@ -686,7 +686,7 @@ namespace
          [] {
              return compressRaw(decompress(save(worldOfSize({100, 100}))).substr(0, 300));
          },
-         "The data ends early: "},
+         "The data ends early: the file is cut short or damaged."},
         // The archive library's own texts and a missing version are told in kivo's words.
         {"content blob of no bytes",
          [] { return simulationWithContentBlob(""); },

@@ -58,14 +58,15 @@ namespace cereal
         }
     }
 
-    // The archive's own message for missing bytes names its stream; this one says what happened.
+    // The archive's own message for missing bytes names its stream; this one says what happened. The bytes asked
+    // for are only the next chunk of a read, not what the file lacks, which is not known here.
     template <size_t ElementSize>
     void loadExactly(PortableBinaryInputArchive& archive, void* data, std::streamsize size)
     {
         try {
             archive.template loadBinary<ElementSize>(data, size);
         } catch (Exception const&) {
-            throw Exception("The data ends early: " + std::to_string(size) + " more bytes were expected.");
+            throw Exception("The data ends early: the file is cut short or damaged.");
         }
     }
 
