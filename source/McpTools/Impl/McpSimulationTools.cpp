@@ -129,9 +129,6 @@ void McpSimulationTools::createSimulation(boost::json::object const& arguments, 
     if (!name) {
         name = NameGeneratorService::get().createSimulationName();
     }
-    if (auto const nul = name->find('\0'); nul != std::string::npos) {
-        throw std::invalid_argument("The 'project_name' must be a text without a NUL character (one is at byte " + std::to_string(nul) + ").");
-    }
     auto const keptName = name->substr(0, Utf8Text::findCutLength(*name, MaxProjectNameBytes));
     auto const nameCut = keptName.size() < name->size()
         ? " The project name was cut to the " + std::to_string(MaxProjectNameBytes) + " bytes that a world keeps, at its last whole character."
