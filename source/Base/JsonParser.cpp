@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace
@@ -61,7 +62,15 @@ namespace
             }
         }
         if (!value) {
-            throw std::runtime_error("The value '" + node.data().substr(0, MaxQuotedLength) + "' of '" + key + "' is not " + describeType<T>() + ".");
+            auto const quoted = "The value '" + node.data().substr(0, MaxQuotedLength) + "' of '" + key + "'";
+            if constexpr (std::is_same_v<T, float>) {
+                if (auto const wide = node.get_value_optional<double>(); wide && std::isfinite(*wide)) {
+                    char limit[32];
+                    std::snprintf(limit, sizeof(limit), "%.8g", static_cast<double>(std::numeric_limits<float>::max()));
+                    throw std::runtime_error(quoted + " is a finite number beyond what the field holds: its magnitude must not exceed " + limit + ".");
+                }
+            }
+            throw std::runtime_error(quoted + " is not " + describeType<T>() + ".");
         }
         return *value;
     }

@@ -1,6 +1,7 @@
 #include "JsonTreeReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +56,43 @@ namespace
         }
         return text.size();
     }
+
+    // The bytes that the string's content (between its quotes, escapes as written) holds once its escapes are read.
+    size_t countUnescapedBytes(std::string_view content)
+    {
+        auto readCodePoint = [&](size_t offset) { return std::stoul(std::string(content.substr(offset + 2, 4)), nullptr, 16); };
+        auto isEscapedCodePoint = [&](size_t offset) {
+            return offset + 6 <= content.size() && content[offset] == '\\' && content[offset + 1] == 'u'
+                && std::all_of(content.begin() + offset + 2, content.begin() + offset + 6, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        };
+        size_t result = 0;
+        for (size_t i = 0; i < content.size();) {
+            if (content[i] != '\\') {
+                ++result;
+                ++i;
+            } else if (!isEscapedCodePoint(i)) {
+                ++result;
+                i += 2;
+            } else {
+                auto const codePoint = readCodePoint(i);
+                if (codePoint >= 0xD800 && codePoint <= 0xDBFF && isEscapedCodePoint(i + 6)) {
+                    result += 4;
+                    i += 12;
+                } else {
+                    result += codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : 3;
+                    i += 6;
+                }
+            }
+        }
+        return result;
+    }
+
+    // A character cut short that the read drops from the text.
+    struct DroppedBytes
+    {
+        size_t offset;
+        size_t length;
+    };
 
     size_t countLine(std::string_view text, size_t offset)
     {
@@ -148,10 +186,29 @@ namespace
     }
 }
 
-boost::property_tree::ptree JsonTreeReader::read(std::string const& text, JsonTextBudget const& budget)
+boost::property_tree::ptree JsonTreeReader::read(std::string const& text, JsonTextBudget const& budget, std::vector<std::string>* corrections)
 {
-    checkStructure(text, budget);
-    return parse(text, "");
+    std::vector<DroppedBytes> dropped;
+    scanStructure(text, budget, [&](size_t offset, size_t length, std::string sentence) {
+        if (!corrections) {
+            return false;
+        }
+        dropped.push_back({offset, length});
+        corrections->push_back(std::move(sentence));
+        return true;
+    });
+    if (dropped.empty()) {
+        return parse(text, "");
+    }
+    std::string mended;
+    mended.reserve(text.size());
+    size_t keptFrom = 0;
+    for (auto const& bytes : dropped) {
+        mended.append(text, keptFrom, bytes.offset - keptFrom);
+        keptFrom = bytes.offset + bytes.length;
+    }
+    mended.append(text, keptFrom);
+    return parse(mended, "");
 }
 
 void JsonTreeReader::readArray(std::string_view text, JsonTextBudget const& budget, ElementReader const& readElement)
@@ -187,6 +244,12 @@ void JsonTreeReader::readArray(std::string_view text, JsonTextBudget const& budg
 
 void JsonTreeReader::checkStructure(std::string_view text, JsonTextBudget const& budget)
 {
+    scanStructure(text, budget, [](size_t, size_t, std::string const&) { return false; });
+}
+
+template <typename DropCutCharacter>
+void JsonTreeReader::scanStructure(std::string_view text, JsonTextBudget const& budget, DropCutCharacter&& dropCutCharacter)
+{
     if (text.size() > budget.maxBytes) {
         throw std::runtime_error(
             "The JSON text has " + RegularFile::describeSize(text.size()) + ", more than the limit of " + RegularFile::describeSize(budget.maxBytes) + " for "
@@ -204,6 +267,18 @@ void JsonTreeReader::checkStructure(std::string_view text, JsonTextBudget const&
             if (!budget.stringsMayHoldAnyBytes) {
                 if (auto const invalid = Utf8Text::findInvalidByte(content)) {
                     auto const offset = i + 1 + *invalid;
+                    auto const isEarlierCut = budget.bytesOfTextsCutByEarlierWriters > 0 && Utf8Text::findCharacterCutShortAtEnd(content) == invalid
+                        && countUnescapedBytes(content) == budget.bytesOfTextsCutByEarlierWriters;
+                    if (isEarlierCut
+                        && dropCutCharacter(
+                            offset,
+                            content.size() - *invalid,
+                            "The text " + place.describeString() + " ends in a character that an earlier version cut short ("
+                                + Utf8Text::describeInvalidBytes(text, offset) + "); it was read without that character.")) {
+                        place.noteString(content);
+                        i = end;
+                        continue;
+                    }
                     throw std::runtime_error(
                         "The text is no valid JSON: it holds bytes that are no UTF-8 text " + place.describeString() + " ("
                         + Utf8Text::describeInvalidBytes(text, offset) + ", line " + std::to_string(countLine(text, offset)) + ").");

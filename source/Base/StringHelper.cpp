@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "KivoException.h"
+#include "Utf8Text.h"
 
 namespace
 {
@@ -399,10 +401,7 @@ std::string StringHelper::truncate(std::string const& text, uint64_t maxBytes, u
     if (cut == text.size()) {
         return text;
     }
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return text.substr(0, cut) + "...";
+    return text.substr(0, Utf8Text::findCutLength(text, cut)) + "...";
 }
 
 std::string StringHelper::abbreviate(std::string const& text, uint64_t maxBytes, uint64_t maxLines)
@@ -455,14 +454,20 @@ bool StringHelper::naturalLess(std::string const& a, std::string const& b)
     return a < b;
 }
 
-void StringHelper::copy(char* target, size_t size, std::string const& source)
+size_t StringHelper::copy(char* target, size_t size, std::string_view source)
 {
     if (size == 0) {
-        return;
+        return 0;
     }
-    auto length = std::min(source.size(), size - 1);
-    source.copy(target, length);
-    target[length] = '\0';
+    auto const length = Utf8Text::findCutLength(source, size - 1);
+    std::memcpy(target, source.data(), length);
+    std::memset(target + length, 0, size - length);
+    return length;
+}
+
+std::string StringHelper::readField(char const* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
 }
 
 bool StringHelper::containsCaseInsensitive(std::string const& text, std::string const& part)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Vector2D.h"
@@ -76,8 +77,17 @@ public:
     // these rules are ordered byte-wise ("a2" < "a10", "Run1" < "run1").
     static bool naturalLess(std::string const& a, std::string const& b);
 
-    // Copies at most size - 1 characters of the source and terminates them with a zero byte.
-    static void copy(char* target, size_t size, std::string const& source);
+    // Fills a fixed-size text field of size bytes: the longest start of the source of at most size - 1 bytes that
+    // cuts no UTF-8 character (Utf8Text::findCutLength), then zeros up to the end of the field, so that the field
+    // is zero-terminated and holds nothing of an earlier text. Returns the number of bytes kept.
+    static size_t copy(char* target, size_t size, std::string_view source);
+    template <size_t Size>
+    static size_t copy(char (&target)[Size], std::string_view source)
+    {
+        return copy(target, Size, source);
+    }
+    // The text of a fixed-size field: up to its first zero byte, or all of it.
+    static std::string readField(char const* field, size_t size);
     // Whether part occurs in text, ASCII letters compared without regard to case.
     static bool containsCaseInsensitive(std::string const& text, std::string const& part);
     // Only A-Z change: the bytes of other UTF-8 characters stay as they are.

@@ -118,6 +118,36 @@ std::string Utf8Text::describeInvalidBytes(std::string_view text, size_t offset)
     return result + " at byte " + std::to_string(offset);
 }
 
+size_t Utf8Text::findCutLength(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes) {
+        return text.size();
+    }
+    size_t result = 0;
+    while (result < maxBytes) {
+        auto const length = readSequence(text, result).length;
+        if (result + length > maxBytes) {
+            break;
+        }
+        result += length;
+    }
+    return result;
+}
+
+std::optional<size_t> Utf8Text::findCharacterCutShortAtEnd(std::string_view text)
+{
+    auto const invalid = findInvalidByte(text);
+    if (!invalid) {
+        return std::nullopt;
+    }
+    auto const sequence = readSequence(text, *invalid);
+    auto const lead = describeLeadByte(static_cast<unsigned char>(text[*invalid]));
+    if (lead.length > 1 && *invalid + sequence.length == text.size()) {
+        return invalid;
+    }
+    return std::nullopt;
+}
+
 void Utf8Text::appendReplacingInvalid(std::string& output, std::string_view text)
 {
     size_t validStart = 0;

@@ -106,6 +106,7 @@ TEST(JsonParserTests, decodeRefusesAPresentValueOfAnotherTypeNamingTheKey)
     ptree tree;
     tree.put("present.text", "abc");
     tree.put("present.huge", "1e999");
+    tree.put("present.beyondFloat", "4e38");
     tree.put("present.object.inner", "1");
     float f = 0;
     int i = 0;
@@ -122,6 +123,9 @@ TEST(JsonParserTests, decodeRefusesAPresentValueOfAnotherTypeNamingTheKey)
         [&] { JsonParser::encodeDecode(tree, f, 3.0f, "present.text", ParserTask::Decode); }, "The value 'abc' of 'present.text' is not a finite number.");
     expectRefusal(
         [&] { JsonParser::encodeDecode(tree, f, 3.0f, "present.huge", ParserTask::Decode); }, "The value '1e999' of 'present.huge' is not a finite number.");
+    expectRefusal(
+        [&] { JsonParser::encodeDecode(tree, f, 3.0f, "present.beyondFloat", ParserTask::Decode); },
+        "The value '4e38' of 'present.beyondFloat' is a finite number beyond what the field holds: its magnitude must not exceed 3.4028235e+38.");
     expectRefusal([&] { JsonParser::encodeDecode(tree, i, 5, "present.text", ParserTask::Decode); }, "The value 'abc' of 'present.text' is not an integer.");
     expectRefusal(
         [&] { JsonParser::encodeDecode(tree, b, false, "present.text", ParserTask::Decode); }, "The value 'abc' of 'present.text' is not true or false.");

@@ -168,6 +168,48 @@ TEST(JsonTreeReaderTests, stringsMustBeUtf8Text)
     }
 }
 
+// Earlier writers cut the texts of fixed-size fields by bytes: only a text of the field's full length (its escapes
+// read) whose sole flaw is its last character cut short loses that character, and the read says so.
+TEST(JsonTreeReaderTests, aTextThatAnEarlierWriterCutInsideItsLastCharacterLosesThatCharacter)
+{
+    auto budget = Budget;
+    budget.bytesOfTextsCutByEarlierWriters = 8;
+    struct Case
+    {
+        char const* name;
+        std::string bytes;
+        char const* read;  // null: refused
+    };
+    std::vector<Case> const cases = {
+        {"two-byte character cut after its first byte", "abcdefg\xC3", "abcdefg"},
+        {"three-byte character cut after two bytes", "abcdef\xE2\x82", "abcdef"},
+        {"four-byte character cut after three bytes", "abcde\xF0\x9F\xA6", "abcde"},
+        {"escapes count as the bytes they stand for", "a\\/cdefg\xC3", "a/cdefg"},
+        {"shorter than the field", "abcdef\xC3", nullptr},
+        {"cut inside the text",
+         "abc\xC3"
+         "defg",
+         nullptr},
+        {"another flaw before the cut",
+         "\xFF"
+         "bcdefg\xC3",
+         nullptr},
+    };
+    for (auto const& [name, bytes, read] : cases) {
+        auto const text = "{\"list\": [{\"name\": \"" + bytes + "\"}]}";
+        std::vector<std::string> corrections;
+        if (!read) {
+            EXPECT_THROW(JsonTreeReader::read(text, budget, &corrections), std::runtime_error) << name;
+            continue;
+        }
+        EXPECT_EQ(read, JsonTreeReader::read(text, budget, &corrections).get_child("list").back().second.get<std::string>("name")) << name;
+        ASSERT_EQ(1u, corrections.size()) << name;
+        EXPECT_TRUE(corrections[0].starts_with("The text in the value of 'list[0].name' ends in a character that an earlier version cut short ("))
+            << corrections[0];
+        EXPECT_THROW(JsonTreeReader::read(text, budget), std::runtime_error) << name << ": mended without telling";
+    }
+}
+
 TEST(JsonTreeReaderTests, arraysAreReadElementByElement)
 {
     struct Case

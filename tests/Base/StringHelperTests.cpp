@@ -243,6 +243,34 @@ TEST(StringHelperTests, copyCutsAndTerminates)
     EXPECT_STREQ("", buffer);
 }
 
+// A field of 64 bytes keeps 63 and its zero: a character that does not fit whole is left out, never cut, and what
+// an earlier text left behind the new one is cleared.
+TEST(StringHelperTests, copyIntoAFixedFieldCutsAtTheLastWholeCharacter)
+{
+    struct Case
+    {
+        size_t bytes;
+        std::string lastCharacter;
+    };
+    std::vector<Case> cases;
+    for (size_t bytes : {63, 64, 65}) {
+        for (std::string lastCharacter : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\xA6\xA0"}) {
+            cases.push_back({bytes, lastCharacter});
+        }
+    }
+    for (auto const& [bytes, lastCharacter] : cases) {
+        auto const start = std::string(bytes - lastCharacter.size(), 'a');
+        auto const text = start + lastCharacter;
+        auto const expected = text.size() <= 63 ? text : start;
+        char field[64];
+        std::fill(std::begin(field), std::end(field), 'x');
+
+        EXPECT_EQ(expected.size(), StringHelper::copy(field, text)) << text;
+        EXPECT_EQ(expected, StringHelper::readField(field, sizeof(field))) << text;
+        EXPECT_TRUE(std::all_of(field + expected.size(), std::end(field), [](char byte) { return byte == 0; })) << text;
+    }
+}
+
 TEST(StringHelperTests, containsCaseInsensitive)
 {
     struct Case

@@ -490,6 +490,12 @@ TEST_F(McpGenomeToolsTest, seedsAreCreatedAndGenomesInjected)
          R"({"x": 5, "y": -0.5, "genome": {"genes": [{"nodes": [{}]}]}})",
          "The position (5.0, -0.5) of 'x' and 'y' lies outside the world of size 100 x 80."},
         {"create_seed", R"({"x": 5, "y": 5, "genome": {"genes": []}})", "The genome has no genes."},
+        {"create_seed",
+         R"({"x": 5, "y": 5, "genome": {"name": "ab\u0000cd", "genes": [{"nodes": [{}]}]}})",
+         "'name': must be a string without a NUL character (one is at byte 2)"},
+        {"inject_genome",
+         R"({"genome": {"genes": [{"name": "\u0000", "nodes": [{}]}]}})",
+         "'genes[0].name': must be a string without a NUL character (one is at byte 0)"},
         {"create_seed", R"({"x": 5, "y": 5, "color": 10, "genome": {}})", "'color' must be between 0 and 9."},
         // Refused as mass_edit_genomes refuses them, not corrected into values the agent never gave.
         {"create_seed", R"({"x": 5, "y": 5, "genome": {"genes": [{"stiffness": -1e-46, "nodes": [{}]}]}})", "'genes[0].stiffness' must be between 0 and 1."},

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <malloc.h>
@@ -18,6 +19,7 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include "AddressSpaceCap.h"
+#include "Base/StringHelper.h"
 #include "Fuzz/WorldRoundTrip.h"
 #include "SerializerTestSupport.h"
 #include "TestCaseName.h"
@@ -475,10 +477,10 @@ namespace
          "Genome 7 stores its fields out of order: the field 'genes' follows the field 'mutationRates'."},
         {"node entries in reverse order",
          [] { return storedWith([](auto& world) { reverseBlobs(world.nodes[1]); }); },
-         "Genome 7 stores its fields out of order: the field 'cellType' follows the field 'constructor'."},
+         "Node 1 of gene 0 of genome 7 stores its fields out of order: the field 'cellType' follows the field 'constructor'."},
         {"gene nodes stored twice",
          [] { return storedWith([](auto& world) { repeatBlob(world.genes[0], SerializationKeys::Gene::Nodes); }); },
-         "Genome 7 holds the field 'nodes' more than once."},
+         "Gene 0 of genome 7 holds the field 'nodes' more than once."},
         {"object stiffness stored twice",
          [] {
              return storedWith([](auto& world) { world.objects[0].scalars.emplace_back(SerializationKeys::Object::Stiffness.id, cereal::ScalarValue(0.5f)); });
@@ -684,7 +686,7 @@ namespace
          [] {
              return compressRaw(decompress(save(worldOfSize({100, 100}))).substr(0, 300));
          },
-         "The data ends early: "},
+         "The data ends early: the file is cut short or damaged."},
         // The archive library's own texts and a missing version are told in kivo's words.
         {"content blob of no bytes",
          [] { return simulationWithContentBlob(""); },
@@ -1317,6 +1319,54 @@ TEST(DamagedSimulationFileTests, namesMustBeUtf8Text)
         << SerializerService::getLastErrorMessage();
 }
 
+// Earlier versions cut the names that a world keeps, and the parameters' texts, to 63 bytes inside a character; such
+// a world, genome file and parameters file opens with that character dropped, and the load says so.
+TEST(DamagedSimulationFileTests, textsThatAnEarlierVersionCutInsideTheirLastCharacterLoadWithoutIt)
+{
+    auto const keptName = std::string(62, 'a');
+    auto const cutName = keptName + "\xC3";
+    auto simulation = worldOfAllKinds();
+    simulation._content._genomes[0]._name = cutName;
+    simulation._content._genomes[0]._genes.resize(2);
+    simulation._content._genomes[0]._genes[1]._name = cutName;
+    std::memcpy(simulation._parameters.projectName.baseValue, cutName.data(), cutName.size() + 1);
+
+    SimulationDesc loadedSimulation;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loadedSimulation, save(simulation))) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(keptName, loadedSimulation._content._genomes[0]._name);
+    EXPECT_EQ(keptName, std::string(loadedSimulation._parameters.projectName.baseValue));
+    auto const corrections = SerializerService::getLastLoadCorrections();
+    ASSERT_EQ(2u, corrections.size()) << StringHelper::joinLines(corrections);
+    EXPECT_TRUE(corrections[0].starts_with("The text in the value of 'Simulation parameters.")) << corrections[0];
+    EXPECT_TRUE(corrections[0].ends_with(
+        "Project name.Base.Value' ends in a character that an earlier version cut short (C3 at byte "
+        + std::to_string(ParametersParser::get().encodeToJsonString(simulation._parameters).find(cutName) + 62) + "); it was read without that character."))
+        << corrections[0];
+    EXPECT_EQ(
+        "Genome 7 stores its 'name' as an earlier version cut it, inside its last character (C3 at byte 62); it was read without that character. "
+        "The same holds for 1 more name of the file.",
+        corrections[1]);
+    EXPECT_EQ(keptName, loadedSimulation._content._genomes[0]._genes[1]._name);
+
+    GenomeDesc genome;
+    genome._genes.resize(1);
+    genome._genes[0]._name = cutName;
+    std::string genomeFile;
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToString(genomeFile, genome));
+    GenomeDesc loadedGenome;
+    ASSERT_TRUE(SerializerService::get().deserializeGenomeFromString(loadedGenome, genomeFile)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(keptName, loadedGenome._genes[0]._name);
+    EXPECT_EQ(1u, SerializerService::getLastLoadCorrections().size());
+
+    TemporaryFolder folder;
+    auto const parametersFile = folder.get() / "cut.settings.json";
+    ASSERT_TRUE(SerializerService::get().serializeSimulationParametersToFile(parametersFile, simulation._parameters));
+    SimulationParameters loadedParameters;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationParametersFromFile(loadedParameters, parametersFile)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(keptName, std::string(loadedParameters.projectName.baseValue));
+    EXPECT_EQ(1u, SerializerService::getLastLoadCorrections().size());
+}
+
 // Every data blob is read to its end, as every list is: an optional record marked empty, or bytes after a record,
 // would otherwise load as another world without a word.
 TEST(DamagedSimulationFileTests, bytesThatABlobLeavesUnreadAreRefusedNamingTheRecordAndTheField)
@@ -1342,7 +1392,9 @@ TEST(DamagedSimulationFileTests, bytesThatABlobLeavesUnreadAreRefusedNamingTheRe
          }},
         {"bytes after an empty node constructor",
          [](StoredWorld& world) { blobOf(world.nodes[1], Keys::Node::Constructor) += "abc"; },
-         [](StoredWorld const&) { return std::string("Genome 7 stores 3 bytes in the field 'constructor' that belong to none of its content."); }},
+         [](StoredWorld const&) {
+             return std::string("Node 1 of gene 0 of genome 7 stores 3 bytes in the field 'constructor' that belong to none of its content.");
+         }},
         {"bytes after the mutation rates of a genome",
          [](StoredWorld& world) { blobOf(world.genomes[0], Keys::Genome::MutationRates) += "xyz"; },
          [](StoredWorld const&) { return std::string("Genome 7 stores 3 bytes in the field 'mutationRates' that belong to none of its content."); }},
@@ -1351,7 +1403,7 @@ TEST(DamagedSimulationFileTests, bytesThatABlobLeavesUnreadAreRefusedNamingTheRe
          [](StoredWorld const&) { return std::string("Object 1 stores 5 bytes in the field 'type' that belong to none of its content."); }},
         {"optional record with a flag of 7",
          [](StoredWorld& world) { blobOf(world.cell, Keys::Cell::Constructor)[1] = 7; },
-         [](StoredWorld const&) { return std::string("a flag is stored as 7, which is neither 0 nor 1."); }},
+         [](StoredWorld const&) { return std::string("Object 6 marks its optional field 'constructor' by 7, which is neither 0 (present) nor 1 (empty)."); }},
     };
     for (auto const& [name, change, expectedMessage] : cases) {
         auto world = takeApart(worldOfAllKindsWithAGene());
@@ -1423,7 +1475,8 @@ TEST(FuzzFindingTests, emptyListOfActivationFunctionsIsRefused)
     EXPECT_FALSE(SerializerService::get().deserializeGenomeFromString(loaded, file));
     EXPECT_NE(
         std::string::npos,
-        SerializerService::getLastErrorMessage().find("Genome " + std::to_string(genome._id) + " stores 0 values in 'activationFunctions', which holds 12."))
+        SerializerService::getLastErrorMessage().find(
+            "Node 0 of gene 0 of genome " + std::to_string(genome._id) + " stores 0 values in 'activationFunctions', which holds 12."))
         << SerializerService::getLastErrorMessage();
 }
 

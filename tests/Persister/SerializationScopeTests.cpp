@@ -275,6 +275,29 @@ TEST(SerializationScopeTests, aNumberTheFieldCannotHoldIsRefusedNamingIt)
     cereal::clearScopeReadFailure();
 }
 
+// Before an optional value a byte marks it present (0) or empty (1). Any other byte is damage, in a plain field as in
+// an optional record: taken as "present" it would read what follows as the value.
+TEST(SerializationScopeTests, anOptionalMarkedByAnotherByteThan0Or1IsRefusedNamingTheRecordAndTheField)
+{
+    // The scope's endianness byte, the count of scalars, the key and the alternative index come first.
+    size_t constexpr PlainFlagOffset = 1 + 8 + 4 + 4;
+    for (int flag : {2, 7, 255}) {
+        auto const expectedEnd = " by " + std::to_string(flag) + ", which is neither 0 (present) nor 1 (empty).";
+        for (bool present : {true, false}) {
+            auto bytes = scalarOnlyScope({{2, present ? ScalarValue(std::optional<int32_t>(5)) : ScalarValue(std::optional<int32_t>())}});
+            ASSERT_EQ(present ? 0 : 1, bytes[PlainFlagOffset]);
+            bytes[PlainFlagOffset] = static_cast<char>(flag);
+            ScalarRecord record;
+            EXPECT_FALSE(loadFromBytes(bytes, record)) << flag;
+            EXPECT_EQ("The file marks its optional field 'optionalInt'" + expectedEnd, cereal::getScopeReadFailureReason());
+        }
+        NestedRecord nested;
+        EXPECT_FALSE(loadFromBytes(ScopeWriter().rawData(2, std::string(1, static_cast<char>(flag))).bytes(), nested)) << flag;
+        EXPECT_EQ("The file marks its optional field 'optionalInner'" + expectedEnd, cereal::getScopeReadFailureReason());
+    }
+    cereal::clearScopeReadFailure();
+}
+
 TEST(SerializationScopeTests, readRuleForOptionalNumbers)
 {
     using OptionalFloat = std::optional<float>;

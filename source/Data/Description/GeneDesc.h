@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +8,10 @@
 #include "DescriptionEnums.h"
 #include "GeneShape.h"
 #include "NodeDesc.h"
+
+// A world keeps at most this many bytes of a genome's or a gene's name, cut at the last whole character that fits;
+// a genome file keeps the whole name.
+inline constexpr size_t MaxNameBytesInWorld = 63;
 
 struct GeneDesc
 {

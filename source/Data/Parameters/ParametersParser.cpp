@@ -24,7 +24,11 @@ namespace
 
     // A text of every layer and source slot in use stays below 3 MB and 70,000 values; the default set
     // has 40 KB.
-    JsonTextBudget const ParametersTextBudget{.subject = "a parameters text", .maxBytes = 8 * 1024 * 1024, .maxValues = 400'000};
+    JsonTextBudget const ParametersTextBudget{
+        .subject = "a parameters text",
+        .maxBytes = 8 * 1024 * 1024,
+        .maxValues = 400'000,
+        .bytesOfTextsCutByEarlierWriters = sizeof(Char64) - 1};
 
     // Texts such as "1", "[]" or "{}" are valid JSON but no parameter set: read as one, they would reset every
     // parameter to its default and pass for a successful load.
@@ -126,11 +130,11 @@ namespace
 
     void encodeDecodeValue(ptree& tree, Char64& value, Char64 const& defaultValue, std::string const& key, ParserTask task)
     {
-        auto text = std::string(value, strnlen(value, sizeof(Char64)));
-        auto defaultText = std::string(defaultValue, strnlen(defaultValue, sizeof(Char64)));
+        auto text = StringHelper::readField(value, sizeof(Char64));
+        auto defaultText = StringHelper::readField(defaultValue, sizeof(Char64));
         encodeDecodeText(tree, text, defaultText, key, task);
         if (task == ParserTask::Decode) {
-            StringHelper::copy(value, sizeof(Char64), text);
+            StringHelper::copy(value, text);
         }
     }
 
@@ -249,9 +253,9 @@ std::string ParametersParser::encodeToJsonString(SimulationParameters const& par
     return stream.str();
 }
 
-SimulationParameters ParametersParser::decodeFromJsonString(std::string const& text) const
+SimulationParameters ParametersParser::decodeFromJsonString(std::string const& text, std::vector<std::string>* corrections) const
 {
-    auto tree = JsonTreeReader::read(text, ParametersTextBudget);
+    auto tree = JsonTreeReader::read(text, ParametersTextBudget, corrections);
     checkParametersShape(text, tree);
     checkParametersVersion(tree);
     return decode(std::move(tree));

@@ -24,8 +24,10 @@ public:
     std::string encodeToJsonString(SimulationParameters const& parameters) const;
     // Throws std::runtime_error for malformed JSON, a text beyond the size or value budget, a text that is no
     // object with a "Simulation parameters" object, a version that is no version or a newer one, counts of
-    // layers or sources beyond their capacities, and a value of another type.
-    SimulationParameters decodeFromJsonString(std::string const& text) const;
+    // layers or sources beyond their capacities, and a value of another type. A text that an earlier version cut
+    // inside its last character is read without it where the caller takes the sentence that says so into
+    // corrections, and refused otherwise; a longer text than its field holds is cut at its last whole character.
+    SimulationParameters decodeFromJsonString(std::string const& text, std::vector<std::string>* corrections = nullptr) const;
 
 private:
     ParametersParser() = default;

@@ -10,7 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "Base/StringHelper.h"
 #include "Base/Vector2D.h"
+#include "Data/Description/GeneDesc.h"
 #include "Data/Description/NeuralNetWeight.h"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 
@@ -67,12 +69,8 @@ struct DescToTO
         to = desc ? static_cast<TOField>(*desc) : notSet;
     }
 
-    // Names longer than the record's 63 characters are cut; the record stays zero-terminated.
-    void name(std::string& desc, char (&to)[64]) const
-    {
-        std::memset(to, 0, sizeof(to));
-        std::memcpy(to, desc.data(), std::min<size_t>(desc.size(), sizeof(to) - 1));
-    }
+    // Names longer than the record's 63 bytes are cut at the last whole character; the record stays zero-terminated.
+    void name(std::string& desc, char (&to)[MaxNameBytesInWorld + 1]) const { StringHelper::copy(to, desc); }
 
     // Values beyond the record's array are dropped; a shorter list leaves the rest as it is (zero).
     template <typename DescValue, typename TOValue, size_t Count>
@@ -150,7 +148,7 @@ struct TOToDesc
         desc = to == notSet ? std::nullopt : std::optional<DescField>(static_cast<DescField>(to));
     }
 
-    void name(std::string& desc, char (&to)[64]) const { desc = std::string(to, strnlen(to, sizeof(to))); }
+    void name(std::string& desc, char (&to)[MaxNameBytesInWorld + 1]) const { desc = StringHelper::readField(to, sizeof(to)); }
 
     // The description gets exactly as many values as the record's array holds.
     template <typename DescValue, typename TOValue, size_t Count>

@@ -1,7 +1,6 @@
 #include "Engine/Interface/SimulationSessionService.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "Base/KivoException.h"
+#include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 
@@ -123,10 +123,7 @@ void SimulationSessionService::createSimulation(NewSimulationParameters const& n
 {
     auto facade = SimulationFacade::get();
     auto parameters = newParameters.adoptSimulationParameters ? facade->getSimulationParameters() : SimulationParameters();
-    auto& projectName = parameters.projectName.baseValue;
-    auto const length = std::min(newParameters.projectName.size(), sizeof(projectName) - 1);
-    std::memset(projectName, 0, sizeof(projectName));
-    std::memcpy(projectName, newParameters.projectName.data(), length);
+    StringHelper::copy(parameters.projectName.baseValue, newParameters.projectName);
     parameters.externalEnergyAmount.baseValue = newParameters.energy;
 
     replaceSimulation([&] { facade->newSimulation(0, newParameters.worldSize, parameters); });

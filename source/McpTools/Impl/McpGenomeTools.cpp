@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "Base/Utf8Text.h"
 #include "Data/Description/GenomeDescInfoService.h"
 #include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
@@ -28,6 +29,27 @@ namespace
     std::string describeCorrections(GenomeChanges const& corrections)
     {
         return corrections.numChanges == 0 ? std::string() : "\nThe validation corrected the genome:" + formatGenomeChanges(corrections);
+    }
+
+    // A genome file keeps whole names, a world only their start: what the world keeps of a longer name is told.
+    std::string describeNamesKeptInTheWorld(GenomeDesc const& genome)
+    {
+        std::vector<std::string> keptNames;
+        auto noteKept = [&](std::string const& name, std::string const& whose) {
+            auto const kept = std::min(Utf8Text::findCutLength(name, MaxNameBytesInWorld), name.find('\0'));
+            if (kept < name.size()) {
+                keptNames.push_back(whose + " as '" + name.substr(0, kept) + "'");
+            }
+        };
+        noteKept(genome._name, "the genome's name");
+        for (size_t index = 0; index < genome._genes.size(); ++index) {
+            noteKept(genome._genes[index]._name, "the name of gene " + std::to_string(index));
+        }
+        if (keptNames.empty()) {
+            return {};
+        }
+        return " A world keeps at most " + std::to_string(MaxNameBytesInWorld) + " bytes of a name, up to its last whole character: it keeps "
+            + StringHelper::joinWithAnd(keptNames) + ".";
     }
 }
 
@@ -226,7 +248,7 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
         "Created the seed with id " + seedId + " at (" + ValueBounds::format(x) + ", " + ValueBounds::format(y) + "). Its genome has "
         + StringHelper::formatCount(genome._genes.size(), "gene") + " and "
         + StringHelper::formatCount(GenomeDescInfoService::get().getNumNodes(genome), "node") + ", the resulting creature will have " + cellsText
-        + ". The seed is selected." + describeCorrections(corrections));
+        + ". The seed is selected." + describeNamesKeptInTheWorld(genome) + describeCorrections(corrections));
 }
 
 McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
@@ -243,5 +265,5 @@ McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
     _context->onSelectionChanged();
     auto creatures = StringHelper::formatCount(static_cast<uint64_t>(std::max(numCreatures, 0)), "creature");
     _context->showMessage("Genome injected to " + creatures);
-    return textResult("Injected the genome into " + creatures + "." + describeCorrections(corrections));
+    return textResult("Injected the genome into " + creatures + "." + describeNamesKeptInTheWorld(genome) + describeCorrections(corrections));
 }

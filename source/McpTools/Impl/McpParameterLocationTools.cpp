@@ -271,7 +271,11 @@ McpToolResult McpParameterTools::loadParameters(boost::json::object const& argum
     }
     auto reply = "Loaded the simulation parameters from '" + pathText + "' with " + std::to_string(parameters.numLayers) + " layer(s) and "
         + std::to_string(parameters.numSources) + " radiation source(s).";
-    for (auto const& correction : adoptLoadedParameters(parameters)) {
+    auto corrections = SerializerService::getLastLoadCorrections();
+    for (auto& correction : adoptLoadedParameters(parameters)) {
+        corrections.emplace_back(std::move(correction));
+    }
+    for (auto const& correction : corrections) {
         reply += " Corrected while loading: " + correction;
     }
     return textResult(reply);

@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "Base/NameGeneratorService.h"
+#include "Base/Utf8Text.h"
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
+#include "Data/Parameters/ParametersSpec.h"
 #include "Data/Parameters/ParametersValidationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpFileKind.h"
@@ -22,6 +24,7 @@
 namespace
 {
     auto constexpr SimulationFileEnding = ".sim";
+    size_t constexpr MaxProjectNameBytes = sizeof(Char64) - 1;
     auto constexpr ParametersBroughtIntoTheNewSize =
         " Parameters bounded by the world size, such as the radii and positions of layers, were brought into the new size.";
 
@@ -54,7 +57,9 @@ std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
     _context = &context;
 
     auto createProperties = sizeProperties("");
-    createProperties["project_name"] = McpArguments::createStringProperty("Project name, generated if omitted");
+    createProperties["project_name"] = McpArguments::createStringProperty(
+        "Project name, generated if omitted. A world keeps at most " + std::to_string(MaxProjectNameBytes)
+        + " bytes of it, up to its last whole character; no NUL character");
     boost::json::object resizeProperties;
     resizeProperties["width"] = McpArguments::createIntegerProperty("New world width", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent);
     resizeProperties["height"] = McpArguments::createIntegerProperty("New world height", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent);
@@ -124,13 +129,17 @@ void McpSimulationTools::createSimulation(boost::json::object const& arguments, 
     if (!name) {
         name = NameGeneratorService::get().createSimulationName();
     }
+    auto const keptName = name->substr(0, Utf8Text::findCutLength(*name, MaxProjectNameBytes));
+    auto const nameCut = keptName.size() < name->size()
+        ? " The project name was cut to the " + std::to_string(MaxProjectNameBytes) + " bytes that a world keeps, at its last whole character."
+        : std::string();
     auto parametersBroughtIn = areParametersBroughtInto(size);
-    _context->newSimulation(*name, size, [this, name = *name, size, parametersBroughtIn, onDone](std::exception_ptr failure) {
+    _context->newSimulation(keptName, size, [this, keptName, nameCut, size, parametersBroughtIn, onDone](std::exception_ptr failure) {
         onDone(McpLongWork::answer("create_simulation", failure, [&] {
             _context->showMessage("New simulation");
             return textResult(
-                "Created the empty simulation '" + name + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y)
-                + ". The simulation is " + (SimulationFacade::get()->isSimulationRunning() ? "running" : "paused") + "."
+                "Created the empty simulation '" + keptName + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y)
+                + ". The simulation is " + (SimulationFacade::get()->isSimulationRunning() ? "running" : "paused") + "." + nameCut
                 + (parametersBroughtIn ? ParametersBroughtIntoTheNewSize : ""));
         }));
     });

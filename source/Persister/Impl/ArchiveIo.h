@@ -58,14 +58,15 @@ namespace cereal
         }
     }
 
-    // The archive's own message for missing bytes names its stream; this one says what happened.
+    // The archive's own message for missing bytes names its stream; this one says what happened. The bytes asked
+    // for are only the next chunk of a read, not what the file lacks, which is not known here.
     template <size_t ElementSize>
     void loadExactly(PortableBinaryInputArchive& archive, void* data, std::streamsize size)
     {
         try {
             archive.template loadBinary<ElementSize>(data, size);
         } catch (Exception const&) {
-            throw Exception("The data ends early: " + std::to_string(size) + " more bytes were expected.");
+            throw Exception("The data ends early: the file is cut short or damaged.");
         }
     }
 
@@ -104,6 +105,23 @@ namespace cereal
     private:
         uint8_t _byte;
     };
+
+    // The same for the byte that marks an optional value present (0) or empty (1). Thrown before the value, whose
+    // bytes follow only when it is present: the reader cannot go on behind it.
+    class StoredOptionalFlagOutOfRange : public StoredFlagOutOfRange
+    {
+    public:
+        using StoredFlagOutOfRange::StoredFlagOutOfRange;
+    };
+
+    // Whether the byte that precedes an optional value marks it empty.
+    inline bool isEmptyOptional(uint8_t byte)
+    {
+        if (byte > 1) {
+            throw StoredOptionalFlagOutOfRange(byte);
+        }
+        return byte == 1;
+    }
 
     inline bool toFlag(uint8_t byte)
     {

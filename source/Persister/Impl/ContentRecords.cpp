@@ -64,23 +64,27 @@ namespace cereal
     template <typename Archive>
     void serializeDesc(ScopeMode mode, Archive& archive, SimulationParameters& parameters)
     {
-        std::string json;
+        scalar_conversion::JsonText json;
         if (mode == ScopeMode::Save) {
-            json = ParametersParser::get().encodeToJsonString(parameters);
+            json.text = ParametersParser::get().encodeToJsonString(parameters);
         }
         {
-            std::string const defaultJson;
+            scalar_conversion::JsonText const defaultJson;
             SerializationScope<Archive> scope(mode, archive);
             requireStoredOnceInFile(scope, ParametersJsonKey, "parameters");
             scope.add(ParametersJsonKey, json, defaultJson);
         }
         if (mode == ScopeMode::Load) {
             // The writer always stores the whole set; without a text the world would run on other parameters.
-            if (json.empty()) {
+            if (json.text.empty()) {
                 recordScopeReadFailure(describeStoredField("The file", "parameters", 0));
                 return;
             }
-            parameters = ParametersParser::get().decodeFromJsonString(json);
+            std::vector<std::string> corrections;
+            parameters = ParametersParser::get().decodeFromJsonString(json.text, &corrections);
+            for (auto& correction : corrections) {
+                noteReadCorrection(std::move(correction));
+            }
         }
     }
 

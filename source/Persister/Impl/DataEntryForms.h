@@ -140,7 +140,7 @@ namespace cereal
             requireReadToItsEnd(archive, RecordName<Element>, count);
         } else if constexpr (IsOptional<T>::value) {
             // Stored as 0 when present and 1 when empty; another byte is damage, not a present record.
-            if (toFlag(readValue<uint8_t>(archive))) {
+            if (isEmptyOptional(readValue<uint8_t>(archive))) {
                 value.reset();
             } else {
                 chargeNewRecords<typename T::value_type>(1);

@@ -39,7 +39,7 @@ namespace cereal
     // before its lists, so a message about one of them can name it.
     struct RecordInReading
     {
-        std::string (*describe)(void const* record);
+        std::string (*describe)(RecordInReading const& entry);
         void const* record;
         void const* id;  // the record's id field: a record whose id cannot be read is named by its place
         char const* name;
@@ -57,11 +57,26 @@ namespace cereal
     };
 
     template <IdentifiedRecord T>
-    std::string describeIdentifiedRecord(void const* record)
+    std::string describeIdentifiedRecord(RecordInReading const& entry)
     {
         std::string result = RecordName<T>;
         result[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(result[0])));
-        return result + " " + std::to_string(static_cast<T const*>(record)->_id);
+        return result + " " + std::to_string(static_cast<T const*>(entry.record)->_id);
+    }
+
+    // A record without an id inside an identified one, named by its place: "Gene 2 of genome 4542" (from 0, as the
+    // tools count genes and nodes).
+    template <typename T>
+    concept PositionedRecord = !IdentifiedRecord<T> && (std::same_as<T, GeneDesc> || std::same_as<T, NodeDesc>);
+
+    template <PositionedRecord T>
+    std::string describePositionedRecord(RecordInReading const& entry)
+    {
+        std::string result = RecordName<T>;
+        result[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(result[0])));
+        auto outer = entry.outer->describe(*entry.outer);
+        outer[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(outer[0])));
+        return result + " " + std::to_string(entry.position - 1) + " of " + outer;
     }
 
     template <typename T>
@@ -73,11 +88,16 @@ namespace cereal
             if constexpr (IdentifiedRecord<T>) {
                 _entry = {&describeIdentifiedRecord<T>, &record, &record._id, RecordName<T>, position, recordInReading};
                 recordInReading = &_entry;
+            } else if constexpr (PositionedRecord<T>) {
+                if (recordInReading) {
+                    _entry = {&describePositionedRecord<T>, &record, nullptr, RecordName<T>, position, recordInReading};
+                    recordInReading = &_entry;
+                }
             }
         }
         ~RecordInReadingScope()
         {
-            if constexpr (IdentifiedRecord<T>) {
+            if (recordInReading == &_entry) {
                 recordInReading = _entry.outer;
             }
         }
@@ -101,7 +121,7 @@ namespace cereal
         if (!buffer || buffer->getRemainingSize() == 0) {
             return;
         }
-        auto const subject = recordInReading ? recordInReading->describe(recordInReading->record) : std::string("The file");
+        auto const subject = recordInReading ? recordInReading->describe(*recordInReading) : std::string("The file");
         throw Exception(
             subject + " has " + withArticle(elementName) + " list that counts " + std::to_string(count) + " but holds more records ("
             + std::to_string(buffer->getRemainingSize()) + " bytes left unread).");

@@ -6,11 +6,13 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include "Base/Utf8Text.h"
 #include "Data/Description/Fields/SerializationTypeTraits.h"
+#include "Data/Description/GeneDesc.h"
 
 #include "LoadBudget.h"
 #include "ScalarValue.h"
@@ -52,7 +54,7 @@ namespace cereal::scalar_conversion
     };
 
     // What a refused conversion says about the stored value: the number, the length of the vector, or the bytes that
-    // are no UTF-8 text.
+    // are no UTF-8 text. A done conversion of a text that lost a character cut short names its bytes in storedText.
     struct ConversionResult
     {
         Conversion conversion = Conversion::Done;
@@ -60,6 +62,31 @@ namespace cereal::scalar_conversion
 
         bool isDone() const { return conversion == Conversion::Done; }
     };
+
+    // Earlier writers cut names to the bytes that a world keeps without regard to characters: such a name loses the
+    // character cut short at its end rather than failing the load.
+    inline constexpr size_t BytesOfNamesCutByEarlierWriters = MaxNameBytesInWorld;
+
+    // A JSON text (the parameters'). A character cut short at the end of one of its strings is left to the JSON
+    // reader, which knows the lengths of the fields that the strings fill; any other flaw is refused here.
+    struct JsonText
+    {
+        std::string text;
+    };
+
+    inline std::optional<size_t> findInvalidByteBesideCutStringEnds(std::string_view text)
+    {
+        size_t checkedUpTo = 0;
+        while (auto const invalid = Utf8Text::findInvalidByte(text.substr(checkedUpTo))) {
+            auto const offset = checkedUpTo + *invalid;
+            auto const quote = text.find('"', offset);
+            if (quote == std::string_view::npos || Utf8Text::findCharacterCutShortAtEnd(text.substr(offset, quote - offset)) != 0) {
+                return offset;
+            }
+            checkedUpTo = quote;
+        }
+        return std::nullopt;
+    }
 
     template <typename Number>
     std::string formatNumber(Number value)
@@ -254,7 +281,7 @@ namespace cereal::scalar_conversion
             return alternativeIndex == 30;
         } else if constexpr (std::is_same_v<T, std::chrono::milliseconds>) {
             return alternativeIndex == 31;
-        } else if constexpr (std::is_same_v<T, std::string>) {
+        } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, JsonText>) {
             return alternativeIndex == 4;
         } else {
             static_assert(IsVector<T>::value);
@@ -291,9 +318,23 @@ namespace cereal::scalar_conversion
             // Names are shown and answered to agents as text; no writer of this program stores other bytes.
             if (auto text = std::get_if<std::string>(&stored)) {
                 if (auto const invalid = Utf8Text::findInvalidByte(*text)) {
-                    return {Conversion::NotUtf8Text, Utf8Text::describeInvalidBytes(*text, *invalid)};
+                    auto const describedBytes = Utf8Text::describeInvalidBytes(*text, *invalid);
+                    if (text->size() != BytesOfNamesCutByEarlierWriters || Utf8Text::findCharacterCutShortAtEnd(*text) != invalid) {
+                        return {Conversion::NotUtf8Text, describedBytes};
+                    }
+                    result = text->substr(0, *invalid);
+                    return {Conversion::Done, describedBytes};
                 }
                 result = *text;
+                return {};
+            }
+            return {Conversion::OtherType, {}};
+        } else if constexpr (std::is_same_v<T, JsonText>) {
+            if (auto text = std::get_if<std::string>(&stored)) {
+                if (auto const invalid = findInvalidByteBesideCutStringEnds(*text)) {
+                    return {Conversion::NotUtf8Text, Utf8Text::describeInvalidBytes(*text, *invalid)};
+                }
+                result.text = *text;
                 return {};
             }
             return {Conversion::OtherType, {}};
@@ -336,6 +377,8 @@ namespace cereal::scalar_conversion
     {
         if constexpr (std::is_enum_v<T>) {
             return ScalarValue(static_cast<std::underlying_type_t<T>>(value));
+        } else if constexpr (std::is_same_v<T, JsonText>) {
+            return ScalarValue(std::in_place_type<std::string>, value.text);
         } else if constexpr (IsOtherByteVector<T>::value) {
             std::vector<int8_t> bytes(value.size());
             std::memcpy(bytes.data(), static_cast<void const*>(value.data()), value.size());

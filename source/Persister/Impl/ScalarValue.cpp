@@ -79,8 +79,7 @@ namespace cereal
             } else if constexpr (std::is_same_v<T, std::string>) {
                 return readBytes(archive);
             } else if constexpr (IsOptional<T>::value) {
-                // Only exactly 1 marks an empty optional.
-                if (readValue<uint8_t>(archive) == 1) {
+                if (isEmptyOptional(readValue<uint8_t>(archive))) {
                     return std::nullopt;
                 }
                 return readPlain<typename T::value_type>(archive);

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Base/StringHelper.h"
+
 #include "ArchiveFailureText.h"
 
 namespace cereal
@@ -26,6 +28,19 @@ namespace cereal
         {
             thread_local std::vector<std::string> sentences;
             return sentences;
+        }
+
+        // The genomes of a lineage share their name, so a world may hold the same cut name thousands of times: the
+        // first is told, with the count of the others.
+        struct DroppedCutCharacters
+        {
+            std::string first;
+            uint64_t count = 0;
+        };
+        DroppedCutCharacters& droppedCutCharacters()
+        {
+            thread_local DroppedCutCharacters dropped;
+            return dropped;
         }
     }
 
@@ -90,8 +105,24 @@ namespace cereal
         readCorrections().emplace_back(std::move(sentence));
     }
 
+    void noteCutCharacterDropped(std::string sentence)
+    {
+        auto& dropped = droppedCutCharacters();
+        if (dropped.count++ == 0) {
+            dropped.first = std::move(sentence);
+        }
+    }
+
     std::vector<std::string> takeReadCorrections()
     {
-        return std::exchange(readCorrections(), {});
+        auto result = std::exchange(readCorrections(), {});
+        auto dropped = std::exchange(droppedCutCharacters(), {});
+        if (dropped.count > 0) {
+            result.push_back(
+                dropped.first
+                + (dropped.count > 1 ? " The same holds for " + StringHelper::formatCount(dropped.count - 1, "more name", "more names") + " of the file."
+                                     : ""));
+        }
+        return result;
     }
 }

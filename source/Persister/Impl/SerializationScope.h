@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <cereal/archives/portable_binary.hpp>
@@ -51,6 +52,9 @@ namespace cereal
     // What a record's reading corrected on this thread, one sentence each, for the load's message; a top-level
     // read takes them before it starts and after it ends.
     void noteReadCorrection(std::string sentence);
+    // The sentence for a name that an earlier writer cut inside its last character and that was read without it; only
+    // the first such sentence of a read is kept, with the count of the others.
+    void noteCutCharacterDropped(std::string sentence);
     std::vector<std::string> takeReadCorrections();
 
     struct DataEntry
@@ -136,16 +140,22 @@ namespace cereal
         if (!recordInReading) {
             return "The file";
         }
-        if (refusedField == recordInReading->id) {
+        if (refusedField && refusedField == recordInReading->id) {
             return std::string("The ") + recordInReading->name + " at position " + std::to_string(recordInReading->position) + " of its list";
         }
-        return recordInReading->describe(recordInReading->record);
+        return recordInReading->describe(*recordInReading);
     }
 
     // "'stiffness'", or "with key 7" for keys without a name.
     inline std::string describeFieldKey(SerializationKey const& key)
     {
         return key.jsonName != nullptr ? "'" + std::string(key.jsonName) + "'" : "with key " + std::to_string(key.id);
+    }
+
+    [[noreturn]] inline void throwOptionalFlagOutOfRange(std::string const& record, SerializationKey const& key, uint8_t byte)
+    {
+        throw Exception(
+            record + " marks its optional field " + describeFieldKey(key) + " by " + std::to_string(byte) + ", which is neither 0 (present) nor 1 (empty).");
     }
 
     // Reads the data blob of the field `key`; the parent archive goes on after the blob's stored length, so it never
@@ -305,7 +315,13 @@ namespace cereal
                 // The key is taken from the scope rather than captured, so that the entry's function keeps to the
                 // small size that std::function holds without a heap block.
                 addDataEntry(key, [this, &value] {
-                    readBlob(_archive, _dataKeyInReading, [&](PortableBinaryInputArchive& nested) { readDataContent(nested, value); });
+                    readBlob(_archive, _dataKeyInReading, [&](PortableBinaryInputArchive& nested) {
+                        try {
+                            readDataContent(nested, value);
+                        } catch (StoredOptionalFlagOutOfRange const& flag) {
+                            throwOptionalFlagOutOfRange(describeRecordInReading(), _dataKeyInReading, flag.getByte());
+                        }
+                    });
                 });
             }
         }
@@ -380,6 +396,8 @@ namespace cereal
                 storedBytes = getChargedLoadMemory() - beforeStored;
                 consumed = true;
                 result = scalar_conversion::convertScalar(stored, value);
+            } catch (StoredOptionalFlagOutOfRange const& flag) {
+                throwOptionalFlagOutOfRange(describeRecordInReading(field.value), field.key, flag.getByte());
             } catch (StoredFlagOutOfRange const& flag) {
                 // The whole value has been read.
                 storedBytes = getChargedLoadMemory() - beforeStored;
@@ -388,7 +406,9 @@ namespace cereal
             }
             releaseLoadMemory(storedBytes);
             if (result.isDone()) {
-                result = scalar_conversion::requireDefaultLength(value, field.defaultLength);
+                if (auto length = scalar_conversion::requireDefaultLength(value, field.defaultLength); !length.isDone()) {
+                    result = std::move(length);
+                }
             }
             return result;
         }
@@ -486,6 +506,7 @@ namespace cereal
             PlainField const* refusedField = nullptr;
             uint32_t refusedAlternative = 0;
             scalar_conversion::ConversionResult refusal;
+            std::vector<std::pair<PlainField const*, std::string>> cutCharactersDropped;
             size_t cursor = 0;
             readScalarEntries(_archive, [&](int32_t key, uint32_t alternativeIndex) {
                 auto const field = findPlainField(key, cursor);
@@ -499,6 +520,9 @@ namespace cereal
                 field->stored = true;
                 bool consumed = false;
                 auto result = field->read(_archive, alternativeIndex, *field, consumed);
+                if (result.isDone() && !result.storedText.empty()) {
+                    cutCharactersDropped.emplace_back(field, std::move(result.storedText));
+                }
                 if (result.isDone() || refusedField) {
                     return consumed;
                 }
@@ -514,6 +538,11 @@ namespace cereal
             });
             if (refusedField) {
                 throwRefused(*refusedField, refusedAlternative, refusal);
+            }
+            for (auto const& [field, bytes] : cutCharactersDropped) {
+                noteCutCharacterDropped(
+                    describeRecordInReading() + " stores its " + describeFieldKey(field->key) + " as an earlier version cut it, inside its last character ("
+                    + bytes + "); it was read without that character.");
             }
             std::sort(unknownKeys.begin(), unknownKeys.end());
             if (auto const twice = std::adjacent_find(unknownKeys.begin(), unknownKeys.end()); twice != unknownKeys.end()) {

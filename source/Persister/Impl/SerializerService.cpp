@@ -289,6 +289,14 @@ namespace
         ReturnFreedMemoryAtEnd& operator=(ReturnFreedMemoryAtEnd const&) = delete;
     };
 
+    void keepLoadCorrections(std::vector<std::string> corrections)
+    {
+        for (auto const& correction : corrections) {
+            LoggingService::get()->log(LogPriority::Important, "corrected while loading: " + correction);
+        }
+        lastLoadCorrections = std::move(corrections);
+    }
+
     // The stored simulation is read into a copy so that a failed load leaves the caller's untouched;
     // data entries the stored record lacks keep the caller's values, as an in-place read would.
     template <typename DecompressingStream>
@@ -305,10 +313,7 @@ namespace
             corrections.emplace_back(std::move(correction));
         }
         data = std::move(result);
-        for (auto const& correction : corrections) {
-            LoggingService::get()->log(LogPriority::Important, "corrected while loading: " + correction);
-        }
-        lastLoadCorrections = std::move(corrections);
+        keepLoadCorrections(std::move(corrections));
     }
 
     ContentDesc createGenomeContainerContent(GenomeDesc const& genome)
@@ -331,6 +336,7 @@ namespace
         }
         checkLoadedGenome(content._genomes.front());
         genome = std::move(content._genomes.front());
+        keepLoadCorrections(cereal::takeReadCorrections());
     }
 
     // A downloaded content may take a gigabyte: it is read where it lies, where a string stream would hold a
@@ -477,7 +483,9 @@ bool SerializerService::deserializeSimulationParametersFromFile(SimulationParame
 {
     logStart("load simulation parameters from " + filename.string());
     return reportFailure("Could not load the simulation parameters from '" + filename.string() + "'", [&] {
-        parameters = ParametersParser::get().decodeFromJsonString(RegularFile::read(filename, MaxParametersFileBytes, "a parameters file"));
+        std::vector<std::string> corrections;
+        parameters = ParametersParser::get().decodeFromJsonString(RegularFile::read(filename, MaxParametersFileBytes, "a parameters file"), &corrections);
+        keepLoadCorrections(std::move(corrections));
     });
 }
 

@@ -84,7 +84,8 @@ public:
     // Whether the last failure on the calling thread was a lack of memory (of the machine, or within its limits).
     static bool isLastFailureMemoryShortage();
     // What the last successful simulation load on this thread changed to make the file fit the world and the
-    // parameters' bounds, one sentence each; also logged. Empty when the file loaded as stored.
+    // parameters' bounds, or a genome or parameters load to mend a text that an earlier version cut inside a
+    // character, one sentence each; also logged. Empty when the file loaded as stored.
     static std::vector<std::string> getLastLoadCorrections();
     // What the last successful simulation save on this thread wrote otherwise than it was held, so that the
     // file loads without a correction, one sentence each (see SaveCorrection.h); also logged with the prefix.

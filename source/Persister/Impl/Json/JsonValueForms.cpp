@@ -269,7 +269,12 @@ namespace cereal
         if (!value.is_string()) {
             throwJsonInputError(path, "must be a string");
         }
-        member = std::string(value.get_string());
+        // The texts of descriptions are names, which a world keeps up to their first NUL only.
+        auto const& text = value.get_string();
+        if (auto const nul = text.find('\0'); nul != boost::json::string::npos) {
+            throwJsonInputError(path, "must be a string without a NUL character (one is at byte " + std::to_string(nul) + ")");
+        }
+        member = std::string(text);
     }
 
     void fromJsonValue(boost::json::value const& value, std::vector<float>& member, std::string const& path)
