@@ -241,13 +241,21 @@ bool _SimulationFacadeImpl::testGeometryBufferInterop(GeometryBuffers const& geo
     return _SimulationCudaFacade::testGeometryBufferInterop(geometryBuffers);
 }
 
-// A world that waits for room is not drawn until it is back; the frame goes on without it.
+// A world that waits for room is not drawn until it is back; the frame goes on without it. The frames try to bring it
+// back every few seconds only: each try takes all the room for a moment, which the window's own drawing needs too.
 void _SimulationFacadeImpl::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view)
 {
-    try {
-        bringBackWaitingWorld();
-    } catch (CudaMemoryAllocationException const&) {
-        return;
+    if (getWaitingWorld()) {
+        auto const now = std::chrono::steady_clock::now();
+        if (now < _nextBringBackForDrawing) {
+            return;
+        }
+        _nextBringBackForDrawing = now + BringBackForDrawingInterval;
+        try {
+            bringBackWaitingWorld();
+        } catch (CudaMemoryAllocationException const&) {
+            return;
+        }
     }
     _worker.tryUpdateGeometryBuffers(geometryBuffers, view);
 }

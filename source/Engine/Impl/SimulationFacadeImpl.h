@@ -222,4 +222,6 @@ private:
     std::shared_ptr<KeptWorld const> _waitingWorld;
     StatisticsHistory _waitingStatistics;
     std::recursive_mutex _bringBackMutex;
+    static constexpr std::chrono::seconds BringBackForDrawingInterval{3};
+    std::chrono::steady_clock::time_point _nextBringBackForDrawing;
 };

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "Base/AddressSpaceReservation.h"
+#include "Base/AvailableMemory.h"
+#include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
 #include "Engine/Interface/CopiesGivenUp.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -54,6 +57,13 @@ namespace
         } catch (...) {
             return "The world could not be created.";
         }
+    }
+
+    // What the process mapped before less what it maps now; nothing where the system does not tell.
+    uint64_t getGivenBackSince(std::optional<uint64_t> mappedBefore)
+    {
+        auto const mapped = readMappedMemory();
+        return mappedBefore && mapped && *mappedBefore > *mapped ? *mappedBefore - *mapped : 0;
     }
 
     std::function<void()>& beforeBringBack()
@@ -120,15 +130,25 @@ void SimulationSessionService::replaceSimulation(
     try {
         auto facade = SimulationFacade::get();
         auto const previous = keepRunningWorld(*facade, memoryShortageMessage);
+        // What the previous world held stays its own while the new one is made: the attempt finds room only beside it
+        // and is refused in words where there is none, and the world comes back in the room that it gave up.
+        std::optional<AddressSpaceReservation> roomOfPrevious;
         try {
+            auto const mappedWithPrevious = readMappedMemory();
             facade->closeSimulation();
+            if (previous) {
+                roomOfPrevious.emplace(getGivenBackSince(mappedWithPrevious));
+            }
             create();
+            roomOfPrevious.reset();
         } catch (...) {
             auto const shortage = isMemoryShortage(std::current_exception());
             if (previous) {
                 // The failed world went with the close that its failure made; what the attempt was made from goes now.
                 facade->closeSimulation();
                 giveBackAttempt();
+                FreedMemory::handBack();
+                roomOfPrevious.reset();
                 auto const told = bringBackGivingUpCopies(*facade, previous);
                 if (shortage) {
                     throw KivoException(memoryShortageMessage + told);

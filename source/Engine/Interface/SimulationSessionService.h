@@ -38,7 +38,8 @@ public:
 
     // When the creation fails, the world that ran before runs on as it was (a copy of it is kept meanwhile)
     // and the error passes on; a lack of memory says so in its message. Before the world comes back, create goes, with
-    // all that it holds (the content of the new world): move into it what the new world is made from. A refusal never
+    // all that it holds (the content of the new world): move into it what the new world is made from. The room that the
+    // previous world gave up stays held for it meanwhile, so that the new world needs room beside it. A refusal never
     // costs the world: where it finds no room to come back, it waits outside the engine (_SimulationFacade::bringBack).
     void replaceSimulation(std::function<void()> create);
     // Replaces it by a world that carries it on (resized, its content rebuilt): a flashback of the new world is
