@@ -56,8 +56,7 @@ namespace
         if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
             return std::nullopt;
         }
-        auto const status = readText("/proc/self/status");
-        auto const mapped = status ? parseMappedMemory(*status) : std::nullopt;
+        auto const mapped = readMappedMemory();
         auto const limitBytes = static_cast<uint64_t>(limit.rlim_cur);
         if (!mapped) {
             return limitBytes;
@@ -142,6 +141,12 @@ std::optional<uint64_t> readAvailableMemory()
         }
     }
     return result;
+}
+
+std::optional<uint64_t> readMappedMemory()
+{
+    auto const status = readText("/proc/self/status");
+    return status ? parseMappedMemory(*status) : std::nullopt;
 }
 
 std::optional<uint64_t> parseAvailableMemory(std::string_view meminfo)

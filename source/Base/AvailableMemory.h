@@ -10,6 +10,9 @@
 // of them tells. Every check of the program against the free memory asks here.
 std::optional<uint64_t> readAvailableMemory();
 
+// What the process maps now ("VmSize"), in bytes; none where the system does not tell.
+std::optional<uint64_t> readMappedMemory();
+
 std::optional<uint64_t> parseAvailableMemory(std::string_view meminfo);
 // "VmSize" of /proc/self/status, in bytes.
 std::optional<uint64_t> parseMappedMemory(std::string_view status);

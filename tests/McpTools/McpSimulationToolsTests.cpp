@@ -406,7 +406,7 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
         std::string expected;
     };
     auto notASimulation = [&](std::string const& name, std::string const& reason) {
-        return "Could not load the simulation from '" + file(name) + "': " + reason + " The current simulation is unchanged.";
+        return "Could not load the simulation from '" + file(name) + "': " + reason + " The world is kept as it was.";
     };
     for (auto const& [path, expected] : std::vector<Case>{
              {file("missing.sim"), "The file '" + file("missing.sim") + "' does not exist."},
@@ -422,7 +422,7 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
              // A regular file whose reading fails.
              {"/proc/self/mem",
               "Could not load the simulation from '/proc/self/mem': The file could not be read: its device or file system reported a fault while it was "
-              "read. The current simulation is unchanged."},
+              "read. The world is kept as it was."},
          }) {
         EXPECT_EQ(expected, callError("load_simulation", {{"file_path", path}})) << path;
         EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize()) << path;

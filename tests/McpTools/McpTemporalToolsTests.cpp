@@ -64,14 +64,16 @@ TEST_F(McpTemporalToolsTests, aCalculationOrRunThatFindsNoMemoryStopsWithTheWorl
     EXPECT_EQ(boost::json::value(RunStoppedForMemory::describe(stoppedAt)), timeInfo().at("stopped_for_lack_of_memory"))
         << "told where the calculation stopped";
 
-    // A single step, which keeps a copy of the world for a step back, stops so as well, also without the room that the
-    // engine gave back at the stop.
+    // A single step reads its copy of the world for a step back first: where that finds no memory, no step ran, and
+    // the answer says what failed instead of telling a stop of a time step.
     limitDeviceMemoryToWhatIsHeld();
-    EXPECT_FALSE(callError("step_forward").empty());
+    EXPECT_EQ(
+        "The time step was not calculated: there was not enough memory for the copy of the world that step_back returns to. The world is kept "
+        "as it was.",
+        callError("step_forward"));
     EXPECT_EQ(stoppedAt, _simulationFacade->getCurrentTimestep());
     _toolsFacade->process();
-    EXPECT_EQ(boost::json::value(RunStoppedForMemory::describe(stoppedAt)), timeInfo().at("stopped_for_lack_of_memory"))
-        << "told where the single step stopped";
+    EXPECT_EQ(boost::json::value(nullptr), timeInfo().at("stopped_for_lack_of_memory")) << "no step ran to stop";
 
     callText("run_simulation");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -88,6 +88,9 @@ void _SimulationFacadeImpl::startSimulation(
 
 ContentDesc _SimulationFacadeImpl::getSimulationData()
 {
+    if (auto const waiting = getWaitingWorld()) {
+        return readWaitingWorld(*waiting);
+    }
     return read([&] { return _worker.getSimulationData(WholeWorldUpperLeft, getWholeWorldLowerRight(_worldSize)); });
 }
 
@@ -95,6 +98,11 @@ ContentDesc _SimulationFacadeImpl::getSimulationData()
 // read gave back. Once the simulation is closed, the transfer objects hold the world alone.
 ContentDesc _SimulationFacadeImpl::getSimulationDataAndClose()
 {
+    if (auto const waiting = getWaitingWorld()) {
+        auto result = readWaitingWorld(*waiting);
+        closeSimulation();
+        return result;
+    }
     auto dataTO = refusingShortage(
         "a read", ReadMemoryShortageMessage, [&] { return _worker.getSimulationDataBeforeClosing(WholeWorldUpperLeft, getWholeWorldLowerRight(_worldSize)); });
     ContentDesc result;
@@ -121,10 +129,13 @@ void _SimulationFacadeImpl::setSimulationData(ContentDesc const& content)
 
 // The content stays in its transfer objects, the form in which it goes back to the device: no description of it is made,
 // which would take more memory than they do, both while it is kept and when it comes back.
-KeptWorld _SimulationFacadeImpl::keepWorld()
+std::shared_ptr<KeptWorld const> _SimulationFacadeImpl::keepWorld()
 {
-    KeptWorld result;
-    result.content = read([&] {
+    if (auto waiting = getWaitingWorld()) {
+        return waiting;
+    }
+    auto result = std::make_shared<KeptWorld>();
+    result->content = read([&] {
         return guarded([&](auto& gpu) {
             auto const capacities = gpu.getArrayCapacities();
             auto transferObjects = gpu.getSimulationData(WholeWorldUpperLeft, getWholeWorldLowerRight(_worldSize));
@@ -137,25 +148,88 @@ KeptWorld _SimulationFacadeImpl::keepWorld()
             }
         });
     });
-    result.timestep = getCurrentTimestep();
-    result.realTime = getRealTime();
-    result.worldSize = getWorldSize();
-    result.parameters = getSimulationParameters();
-    result.statistics = getStatisticsHistory().getCopy();
-    result.running = isSimulationRunning();
+    result->timestep = getCurrentTimestep();
+    result->realTime = getRealTime();
+    result->worldSize = getWorldSize();
+    result->parameters = getSimulationParameters();
+    result->statistics = getStatisticsHistory().getCopy();
+    result->statisticsRawData = getStatisticsRawData();
+    result->running = isSimulationRunning();
     return result;
 }
 
-void _SimulationFacadeImpl::bringBack(KeptWorld const& world)
+// The engine's own calls: this thread holds the bring-back, and the world is not waiting for it meanwhile.
+void _SimulationFacadeImpl::bringBack(std::shared_ptr<KeptWorld const> const& world)
 {
-    auto const& content = dynamic_cast<KeptWorldContent const&>(*world.content);
-    startSimulation(world.timestep, world.worldSize, world.parameters, content.getCapacities());
-    guarded([&](auto& gpu) { gpu.setKeptContent(content.getTransferObjects()); });
-    setRealTime(world.realTime);
-    setStatisticsHistory(world.statistics);
-    if (world.running) {
+    std::lock_guard bringBackLock(_bringBackMutex);
+    auto const& content = dynamic_cast<KeptWorldContent const&>(*world->content);
+    try {
+        startSimulation(world->timestep, world->worldSize, world->parameters, content.getCapacities());
+        AccessGuard guard(_worker);
+        _worker.getGpuFacade()->setKeptContent(content.getTransferObjects());
+        _worker.getGpuFacade()->setStatisticsHistory(world->statistics);
+    } catch (...) {
+        closeSimulation();
+        holdWaiting(world);
+        throw;
+    }
+    setRealTime(world->realTime);
+    if (world->running) {
         runSimulation();
     }
+}
+
+std::shared_ptr<KeptWorld const> _SimulationFacadeImpl::getWaitingWorld() const
+{
+    std::lock_guard lock(_waitingWorldMutex);
+    return _waitingWorld;
+}
+
+// Nothing of the failed world stays: what the waiting one tells is its own.
+void _SimulationFacadeImpl::holdWaiting(std::shared_ptr<KeptWorld const> const& world)
+{
+    _worldSize = world->worldSize;
+    _settings.worldSize = world->worldSize;
+    _settings.simulationParameters = world->parameters;
+    {
+        std::lock_guard lock(_realTimeMutex);
+        _realTime = world->realTime;
+        _realTimeStart.reset();
+    }
+    {
+        std::lock_guard lock(_waitingStatistics.mutex);
+        try {
+            _waitingStatistics.data = world->statistics;
+        } catch (std::bad_alloc const&) {
+            _waitingStatistics.data = {};
+        }
+    }
+    std::lock_guard lock(_waitingWorldMutex);
+    _waitingWorld = world;
+}
+
+void _SimulationFacadeImpl::bringBackWaitingWorld()
+{
+    std::lock_guard bringBackLock(_bringBackMutex);
+    auto const waiting = getWaitingWorld();
+    if (!waiting) {
+        return;
+    }
+    try {
+        bringBack(waiting);
+    } catch (...) {
+        if (isMemoryShortage(std::current_exception())) {
+            throw CudaMemoryAllocationException(WaitingWorldMessage);
+        }
+        throw;
+    }
+}
+
+ContentDesc _SimulationFacadeImpl::readWaitingWorld(KeptWorld const& world) const
+{
+    auto const& content = dynamic_cast<KeptWorldContent const&>(*world.content);
+    return refusingShortage(
+        "a read", ReadMemoryShortageMessage, [&] { return DescConverterService::get().convertTOtoContentDesc(content.getTransferObjects()); });
 }
 
 void _SimulationFacadeImpl::clear()
@@ -171,8 +245,22 @@ bool _SimulationFacadeImpl::testGeometryBufferInterop(GeometryBuffers const& geo
     return _SimulationCudaFacade::testGeometryBufferInterop(geometryBuffers);
 }
 
+// A world that waits for room is not drawn until it is back; the frame goes on without it. The frames try to bring it
+// back every few seconds only: each try takes all the room for a moment, which the window's own drawing needs too.
 void _SimulationFacadeImpl::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view)
 {
+    if (getWaitingWorld()) {
+        auto const now = std::chrono::steady_clock::now();
+        if (now < _nextBringBackForDrawing) {
+            return;
+        }
+        _nextBringBackForDrawing = now + BringBackForDrawingInterval;
+        try {
+            bringBackWaitingWorld();
+        } catch (CudaMemoryAllocationException const&) {
+            return;
+        }
+    }
     _worker.tryUpdateGeometryBuffers(geometryBuffers, view);
 }
 
@@ -326,6 +414,7 @@ bool _SimulationFacadeImpl::updateSelectionIfNecessary()
 
 void _SimulationFacadeImpl::applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius)
 {
+    bringBackWaitingWorld();
     _worker.applyForce_async(startPos, endPos, force, radius);
 }
 
@@ -336,6 +425,7 @@ void _SimulationFacadeImpl::calcTimesteps(uint64_t count)
 
 uint64_t _SimulationFacadeImpl::calcTimestepsUntil(uint64_t count, std::function<bool()> const& isStopRequested)
 {
+    bringBackWaitingWorld();
     auto const computed = _worker.calcTimesteps(count, isStopRequested);
     _changed = true;
     return computed;
@@ -343,6 +433,7 @@ uint64_t _SimulationFacadeImpl::calcTimestepsUntil(uint64_t count, std::function
 
 void _SimulationFacadeImpl::runSimulation()
 {
+    bringBackWaitingWorld();
     {
         std::lock_guard lock(_realTimeMutex);
         _realTimeStart = std::chrono::system_clock::now();
@@ -369,6 +460,10 @@ void _SimulationFacadeImpl::applyCataclysm(int power)
 
 void _SimulationFacadeImpl::closeSimulation()
 {
+    {
+        std::lock_guard lock(_waitingWorldMutex);
+        _waitingWorld.reset();
+    }
     if (!_thread.joinable()) {
         return;
     }
@@ -380,6 +475,9 @@ void _SimulationFacadeImpl::closeSimulation()
 
 uint64_t _SimulationFacadeImpl::getCurrentTimestep() const
 {
+    if (auto const waiting = getWaitingWorld()) {
+        return waiting->timestep;
+    }
     auto const& gpuFacade = _worker.getGpuFacade();
     return gpuFacade ? gpuFacade->getCurrentTimestep() : 0;
 }
@@ -427,16 +525,21 @@ std::optional<int> _SimulationFacadeImpl::getTpsRestriction() const
 
 SimulationParameters _SimulationFacadeImpl::getSimulationParameters() const
 {
+    if (auto const waiting = getWaitingWorld()) {
+        return waiting->parameters;
+    }
     return requireGpuFacade().getSimulationParameters();
 }
 
 void _SimulationFacadeImpl::setSimulationParameters(SimulationParameters const& parameters, SimulationParametersUpdateConfig updateConfig)
 {
+    bringBackWaitingWorld();
     requireGpuFacade().setSimulationParameters(parameters, updateConfig);
 }
 
 void _SimulationFacadeImpl::setDebugMode(bool value)
 {
+    bringBackWaitingWorld();
     AccessGuard guard(_worker);
     GlobalSettings::get().setDebugMode(value);
     if (value) {
@@ -450,11 +553,15 @@ void _SimulationFacadeImpl::setDebugMode(bool value)
 
 StatisticsHistory& _SimulationFacadeImpl::getStatisticsHistory()
 {
+    if (getWaitingWorld()) {
+        return _waitingStatistics;
+    }
     return requireGpuFacade().getStatisticsHistory();
 }
 
 void _SimulationFacadeImpl::setStatisticsHistory(StatisticsHistoryData const& data)
 {
+    bringBackWaitingWorld();
     auto& gpuFacade = requireGpuFacade();
     AccessGuard guard(_worker);
     gpuFacade.setStatisticsHistory(data);
@@ -462,6 +569,9 @@ void _SimulationFacadeImpl::setStatisticsHistory(StatisticsHistoryData const& da
 
 StatisticsRawData _SimulationFacadeImpl::getStatisticsRawData() const
 {
+    if (auto const waiting = getWaitingWorld()) {
+        return waiting->statisticsRawData;
+    }
     return requireGpuFacade().getStatisticsRawData();
 }
 
@@ -475,8 +585,23 @@ void _SimulationFacadeImpl::calcPreviewTimestepsForDuration(std::chrono::millise
     guarded([&](auto& gpu) { gpu.calcPreviewTimestepsForDuration(duration.count(), detailedSimulation); });
 }
 
+ContentDesc _SimulationFacadeImpl::getPreviewData()
+{
+    bringBackWaitingWorld();
+    return _worker.getPreviewData();
+}
+
+void _SimulationFacadeImpl::setPreviewData(ContentDesc const& content)
+{
+    bringBackWaitingWorld();
+    _worker.setPreviewData(content);
+}
+
 uint64_t _SimulationFacadeImpl::getPreviewTimestep() const
 {
+    if (getWaitingWorld()) {
+        return 0;
+    }
     return requireGpuFacade().getPreviewTimestep();
 }
 
@@ -547,6 +672,7 @@ bool _SimulationFacadeImpl::testOnly_isDataValid()
 
 void _SimulationFacadeImpl::testOnly_calcTimestepWithValidityCheck()
 {
+    bringBackWaitingWorld();
     AccessGuard guard(_worker);
     auto& gpuFacade = *_worker.getGpuFacade();
     gpuFacade.calcTimestepWithForcedCellFunctions();
@@ -566,6 +692,7 @@ void _SimulationFacadeImpl::resetDeviceTOs()
 
 void _SimulationFacadeImpl::syncNumberGeneratorWithDevice()
 {
+    bringBackWaitingWorld();
     AccessGuard guard(_worker);
     raiseIdCountersPastDevice(*_worker.getGpuFacade());
 }
@@ -598,8 +725,13 @@ uint64_t _SimulationFacadeImpl::releaseSpareMemory()
     return guarded([](auto& gpu) { return gpu.releaseSpareMemory(); });
 }
 
+// A waiting world holds no engine memory to give.
 uint64_t _SimulationFacadeImpl::runWithSpareMemoryGivenBack(std::function<void()> const& work)
 {
+    if (getWaitingWorld()) {
+        work();
+        return 0;
+    }
     EngineWorker::TimestepHold hold(_worker);
     auto const bytes = releaseSpareMemory();
     work();

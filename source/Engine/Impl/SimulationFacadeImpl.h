@@ -25,8 +25,9 @@ public:
     ContentDesc getSimulationData() override;
     ContentDesc getSimulationDataAndClose() override;
     void setSimulationData(ContentDesc const& content) override;
-    KeptWorld keepWorld() override;
-    void bringBack(KeptWorld const& world) override;
+    std::shared_ptr<KeptWorld const> keepWorld() override;
+    void bringBack(std::shared_ptr<KeptWorld const> const& world) override;
+    bool isWorldWaiting() const override { return getWaitingWorld() != nullptr; }
     void clear() override;
     bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) override;
     void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view) override;
@@ -98,8 +99,8 @@ public:
     void setStatisticsHistory(StatisticsHistoryData const& data) override;
     StatisticsRawData getStatisticsRawData() const override;
 
-    ContentDesc getPreviewData() override { return _worker.getPreviewData(); }
-    void setPreviewData(ContentDesc const& content) override { _worker.setPreviewData(content); }
+    ContentDesc getPreviewData() override;
+    void setPreviewData(ContentDesc const& content) override;
     void calcPreviewTimesteps(int count, bool detailedSimulation) override;
     void calcPreviewTimestepsForDuration(std::chrono::milliseconds duration, bool detailedSimulation) override;
     uint64_t getPreviewTimestep() const override;
@@ -134,6 +135,7 @@ private:
     template <typename Operation>
     auto guarded(Operation const& operation)
     {
+        bringBackWaitingWorld();
         AccessGuard guard(_worker);
         return operation(*_worker.getGpuFacade());
     }
@@ -143,6 +145,7 @@ private:
     template <typename Operation>
     auto onSelection(bool includeClusters, Operation const& operation)
     {
+        bringBackWaitingWorld();
         AccessGuard guard(_worker);
         auto& gpuFacade = *_worker.getGpuFacade();
         if (includeClusters) {
@@ -155,6 +158,7 @@ private:
     template <typename Operation>
     auto edited(Operation const& operation)
     {
+        bringBackWaitingWorld();
         AccessGuard guard(_worker);
         return refusingShortage("an edit", EditMemoryShortageMessage, [&] { return operation(*_worker.getGpuFacade()); });
     }
@@ -164,6 +168,7 @@ private:
     template <typename Read>
     auto read(Read const& reading)
     {
+        bringBackWaitingWorld();
         try {
             return reading();
         } catch (std::bad_alloc const&) {
@@ -192,6 +197,11 @@ private:
     // A copy of the content with ids past those in the world, as transfer objects.
     DataTO convertWithNewIds(_SimulationCudaFacade& gpuFacade, ContentDesc const& content);
     _SimulationCudaFacade& requireGpuFacade() const;
+    std::shared_ptr<KeptWorld const> getWaitingWorld() const;
+    void holdWaiting(std::shared_ptr<KeptWorld const> const& world);
+    // What needs the engine calls it first: a waiting world comes back, or the call is refused with WaitingWorldMessage.
+    void bringBackWaitingWorld();
+    ContentDesc readWaitingWorld(KeptWorld const& world) const;
     void raiseIdCountersPastDevice(_SimulationCudaFacade& gpuFacade);
 
     std::atomic<bool> _changed = false;
@@ -208,4 +218,13 @@ private:
 
     EngineWorker _worker;
     WorkerThread _thread;
+
+    // The kept world whose bring-back found no room, with its statistics history as the engine would tell it; read by the
+    // persister's threads. One bring-back at a time.
+    mutable std::mutex _waitingWorldMutex;
+    std::shared_ptr<KeptWorld const> _waitingWorld;
+    StatisticsHistory _waitingStatistics;
+    std::recursive_mutex _bringBackMutex;
+    static constexpr std::chrono::seconds BringBackForDrawingInterval{3};
+    std::chrono::steady_clock::time_point _nextBringBackForDrawing;
 };

@@ -10,6 +10,9 @@
 
 namespace
 {
+    // A restore holds the service's lock while it replaces the world, whose bring-back may ask for the copies.
+    thread_local bool restoringOnThisThread = false;
+
     bool isMoving(RealVector2D const& velocity)
     {
         return std::abs(velocity.x) > 1e-4f || std::abs(velocity.y) > 1e-4f;
@@ -139,6 +142,9 @@ void SimulationFlashbackService::clear()
 
 std::optional<std::string> SimulationFlashbackService::giveUpCopiesForMemory()
 {
+    if (restoringOnThisThread) {
+        return std::nullopt;
+    }
     std::lock_guard lock(_mutex);
     if (!_history.empty()) {
         auto const count = _history.size();
@@ -182,6 +188,11 @@ SimulationSnapshot SimulationFlashbackService::makeSnapshot(ContentDesc content)
 
 void SimulationFlashbackService::restoreSnapshot(SimulationSnapshot const& snapshot) const
 {
+    struct Restoring
+    {
+        Restoring() { restoringOnThisThread = true; }
+        ~Restoring() { restoringOnThisThread = false; }
+    } const restoring;
     auto facade = SimulationFacade::get();
     auto parameters = facade->getSimulationParameters();
     auto const& saved = snapshot.parameters;

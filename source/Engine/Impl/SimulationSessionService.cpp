@@ -6,9 +6,14 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
+#include "Base/AddressSpaceReservation.h"
+#include "Base/AvailableMemory.h"
+#include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
 #include "Base/StringHelper.h"
+#include "Engine/Interface/CopiesGivenUp.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 
@@ -25,13 +30,13 @@ namespace
     // The world that a replacement may have to bring back, in host memory. A world that cannot be read (there is none,
     // or the device failed) cannot be kept; a copy without the memory for it refuses the replacement, which has not
     // touched anything yet.
-    std::optional<KeptWorld> keepRunningWorld(_SimulationFacade& facade, char const* memoryShortageMessage)
+    std::shared_ptr<KeptWorld const> keepRunningWorld(_SimulationFacade& facade, char const* memoryShortageMessage)
     {
         // A world whose worker failed went with it, also when the failure was a lack of memory.
         try {
             facade.rethrowWorkerException();
         } catch (std::exception const&) {
-            return std::nullopt;
+            return nullptr;
         }
         try {
             return facade.keepWorld();
@@ -39,50 +44,79 @@ namespace
             if (isMemoryShortage(std::current_exception())) {
                 throw KivoException(memoryShortageMessage);
             }
-            return std::nullopt;
+            return nullptr;
         }
     }
 
-    // The world that the creation failed on has been given up, and all that it held with it; the previous one comes back
-    // in the room that it had and runs on as it was. Where not even that room is there any more, an empty world of its
-    // size is the last resort, and no world at all after that: a world whose creation failed half way must not stay.
-    void restoreOrGiveUp(_SimulationFacade& facade, KeptWorld const& previous)
+    std::string describeFailure(std::exception_ptr const& failure)
     {
-        std::string reason;
         try {
-            facade.bringBack(previous);
-            return;
+            std::rethrow_exception(failure);
         } catch (std::exception const& exception) {
-            reason = isMemoryShortage(std::current_exception()) ? "there was not enough memory for it" : exception.what();
+            return exception.what();
+        } catch (...) {
+            return "The world could not be created.";
         }
-        try {
-            facade.closeSimulation();
-            facade.newSimulation(previous.timestep, previous.worldSize, previous.parameters);
-            reason += "; an empty world of its size takes its place";
-        } catch (std::exception const&) {
-            facade.closeSimulation();
-        }
-        throw KivoException("The world could not be created, and the previous world could not be brought back: " + reason + ".");
     }
 
-    [[noreturn]] void restoreAndRethrow(_SimulationFacade& facade, std::optional<KeptWorld> const& previous, char const* memoryShortageMessage)
+    // What the process mapped before less what it maps now; nothing where the system does not tell.
+    uint64_t getGivenBackSince(std::optional<uint64_t> mappedBefore)
     {
-        if (previous) {
-            restoreOrGiveUp(facade, *previous);
+        auto const mapped = readMappedMemory();
+        return mappedBefore && mapped && *mappedBefore > *mapped ? *mappedBefore - *mapped : 0;
+    }
+
+    std::function<void()>& beforeBringBack()
+    {
+        static std::function<void()> hook;
+        return hook;
+    }
+
+    // The kept world comes back in the room that it had when it was kept, beside its copy, which the failed world and
+    // all that the attempt made have given back by now. Where another part of the program has taken that room meanwhile,
+    // the copies for stepping back and the flashback are given up one by one, as a save gives them up. Where even then
+    // it does not come back, the facade keeps it waiting: it is never given up for an empty world or for none.
+    std::string bringBackGivingUpCopies(_SimulationFacade& facade, std::shared_ptr<KeptWorld const> const& previous)
+    {
+        std::vector<std::string> copiesGivenUp;
+        while (true) {
+            try {
+                if (beforeBringBack()) {
+                    beforeBringBack()();
+                }
+                facade.bringBack(previous);
+                return describeCopiesGivenUp(copiesGivenUp, "the world");
+            } catch (std::exception const& exception) {
+                if (!isMemoryShortage(std::current_exception())) {
+                    return describeCopiesGivenUp(copiesGivenUp, "the world") + " It waits outside the engine, for it could not be brought back into it ("
+                        + exception.what() + "): a save still writes it, and the next call brings it back.";
+                }
+            }
+            auto givenUp = SimulationFlashbackService::get().giveUpCopiesForMemory();
+            if (!givenUp) {
+                return describeCopiesGivenUp(copiesGivenUp, "the world")
+                    + " It waits outside the engine, for there was not enough memory to bring it back into it: a save still writes it, and the next "
+                      "call brings it back.";
+            }
+            copiesGivenUp.emplace_back(std::move(*givenUp));
         }
-        if (isMemoryShortage(std::current_exception())) {
-            throw KivoException(memoryShortageMessage);
-        }
-        throw;
     }
 }
 
-void SimulationSessionService::replaceSimulation(std::function<void()> const& create)
+void SimulationSessionService::testOnly_setBeforeBringBack(std::function<void()> hook)
 {
-    replaceSimulation(create, MemoryShortageMessage);
+    beforeBringBack() = std::move(hook);
 }
 
-void SimulationSessionService::replaceSimulation(std::function<void()> const& create, char const* memoryShortageMessage)
+void SimulationSessionService::replaceSimulation(std::function<void()> create)
+{
+    replaceSimulation(create, MemoryShortageMessage, [&] { create = nullptr; });
+}
+
+void SimulationSessionService::replaceSimulation(
+    std::function<void()> const& create,
+    char const* memoryShortageMessage,
+    std::function<void()> const& giveBackAttempt)
 {
     auto const backgroundUser = _backgroundFacadeUser.lock();
     if (backgroundUser) {
@@ -96,11 +130,36 @@ void SimulationSessionService::replaceSimulation(std::function<void()> const& cr
     try {
         auto facade = SimulationFacade::get();
         auto const previous = keepRunningWorld(*facade, memoryShortageMessage);
+        // What the previous world held stays its own while the new one is made: the attempt finds room only beside it
+        // and is refused in words where there is none, and the world comes back in the room that it gave up.
+        std::optional<AddressSpaceReservation> roomOfPrevious;
         try {
+            auto const mappedWithPrevious = readMappedMemory();
             facade->closeSimulation();
+            if (previous) {
+                roomOfPrevious.emplace(getGivenBackSince(mappedWithPrevious));
+            }
             create();
+            roomOfPrevious.reset();
         } catch (...) {
-            restoreAndRethrow(*facade, previous, memoryShortageMessage);
+            auto const shortage = isMemoryShortage(std::current_exception());
+            if (previous) {
+                // The failed world went with the close that its failure made; what the attempt was made from goes now.
+                facade->closeSimulation();
+                giveBackAttempt();
+                FreedMemory::handBack();
+                roomOfPrevious.reset();
+                auto const told = bringBackGivingUpCopies(*facade, previous);
+                if (shortage) {
+                    throw KivoException(memoryShortageMessage + told);
+                }
+                if (!told.empty()) {
+                    throw KivoException(describeFailure(std::current_exception()) + told);
+                }
+            } else if (shortage) {
+                throw KivoException(memoryShortageMessage);
+            }
+            throw;
         }
     } catch (...) {
         restartBackgroundUser();
@@ -109,11 +168,11 @@ void SimulationSessionService::replaceSimulation(std::function<void()> const& cr
     restartBackgroundUser();
 }
 
-void SimulationSessionService::carryOnSimulation(std::function<void()> const& create)
+void SimulationSessionService::carryOnSimulation(std::function<void()> create)
 {
     auto facade = SimulationFacade::get();
     auto const running = facade->isSimulationRunning();
-    replaceSimulation(create);
+    replaceSimulation(std::move(create));
     if (running) {
         facade->runSimulation();
     }
@@ -140,7 +199,8 @@ std::optional<std::string> SimulationSessionService::loadSimulation(SimulationDe
                 facade->setSimulationData(desc._content);
                 facade->setStatisticsHistory(desc._statistics);
             },
-            LoadMemoryShortageMessage);
+            LoadMemoryShortageMessage,
+            [&] { desc = SimulationDesc(); });
     } catch (std::exception const& exception) {
         return exception.what();
     } catch (...) {

@@ -47,6 +47,10 @@ public:
     // What a read of the world says when the memory for its copy ran short.
     static constexpr char const* ReadMemoryShortageMessage =
         "The world could not be read: there was not enough memory for a copy of it. The world is kept as it was.";
+    // What a call that needs the engine says while the world waits outside it and there is still no room to bring it back.
+    static constexpr char const* WaitingWorldMessage =
+        "The world could not be brought back into the engine: there was not enough memory for it. It is kept outside the engine, "
+        "where a save still writes it, and the next call tries again.";
 
     virtual ~_SimulationFacade() = default;
 
@@ -67,12 +71,16 @@ public:
     virtual ContentDesc getSimulationDataAndClose() = 0;
     virtual void setSimulationData(ContentDesc const& content) = 0;
     // The world in host memory as the engine holds it, read as getSimulationData reads it, for a replacement that may have
-    // to bring it back.
-    virtual KeptWorld keepWorld() = 0;
+    // to bring it back; the waiting world itself where one waits.
+    virtual std::shared_ptr<KeptWorld const> keepWorld() = 0;
     // Closes the simulation and makes the kept world again at the capacities that its arrays had, without the spare arrays
     // and the scratch heap, which its next time step makes again or stops for memory without them: it needs no more room
-    // than it held when it was kept, its content's transfer on the device aside. It runs if it ran.
-    virtual void bringBack(KeptWorld const& world) = 0;
+    // than it held when it was kept, its content's transfer on the device aside. It runs if it ran. Where it fails, the
+    // world waits (isWorldWaiting) and the failure passes on: its time step, size, parameters and statistics are told and
+    // its content is read from the kept copy, so that a save writes it, and the next call that needs the engine brings it
+    // back first, or is refused with WaitingWorldMessage.
+    virtual void bringBack(std::shared_ptr<KeptWorld const> const& world) = 0;
+    virtual bool isWorldWaiting() const = 0;
     virtual void clear() = 0;
     virtual bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) = 0;
     // Skipped when the GPU is not granted within 500 ms; in sync mode also computes the frame's time steps.

@@ -23,7 +23,7 @@ namespace
 void requireSimulationFile(std::filesystem::path const& path)
 {
     if (isRegularFile(path) && !holdsSimulation(path)) {
-        throw std::invalid_argument(SerializerService::getLastErrorMessage() + " The current simulation is unchanged.");
+        throw std::invalid_argument(SerializerService::getLastErrorMessage() + " The world is kept as it was.");
     }
 }
 

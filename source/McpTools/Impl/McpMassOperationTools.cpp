@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "Base/StringHelper.h"
 #include "Data/Description/ValueBounds.h"
@@ -178,7 +179,7 @@ void McpMassOperationTools::applyMassOperations(boost::json::object const& argum
             if (restrict) {
                 replaceSelectionWithContent(content);
             } else {
-                McpWorldReplacement::replaceWorld(content, simulationFacade->getWorldSize());
+                McpWorldReplacement::replaceWorld(std::move(content), simulationFacade->getWorldSize());
             }
         },
         [this, outcome, scope] {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "Base/NameGeneratorService.h"
 #include "Base/Utf8Text.h"
@@ -164,7 +165,7 @@ void McpSimulationTools::resizeWorld(boost::json::object const& arguments, McpTo
             if (scale) {
                 DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
             }
-            *parametersClamped = McpWorldReplacement::replaceWorld(content, newSize);
+            *parametersClamped = McpWorldReplacement::replaceWorld(std::move(content), newSize);
         },
         [this, oldSize, newSize, parametersClamped] {
             _context->onSelectionChanged();

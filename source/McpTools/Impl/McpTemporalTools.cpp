@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 
 #include "Base/KivoException.h"
 #include "Base/StringHelper.h"
@@ -15,6 +16,17 @@
 
 namespace
 {
+    bool isRefusedRead(std::exception_ptr const& failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (CudaMemoryAllocationException const& exception) {
+            return std::string_view(exception.what()) == _SimulationFacade::ReadMemoryShortageMessage;
+        } catch (...) {
+            return false;
+        }
+    }
+
     int constexpr MaxStepCount = 100000;
     int constexpr MaxTps = 1000;
     uint64_t constexpr StepBatchSize = 10;
@@ -350,6 +362,13 @@ void McpTemporalTools::stepForward(boost::json::object const& arguments, McpTool
             "calculating a time step",
             [] { SimulationFlashbackService::get().stepForward(); },
             [this, reply, onDone, timestepBefore](std::exception_ptr failure) {
+                // The copy for stepping back is read before the step: where it found no memory, no step ran to stop.
+                if (failure && isRefusedRead(failure)) {
+                    onDone(McpToolResult::error(
+                        "The time step was not calculated: there was not enough memory for the copy of the world that step_back returns to. The "
+                        "world is kept as it was."));
+                    return;
+                }
                 if (failure && RunStoppedForMemory::keptTheWorld(failure)) {
                     noteCalculationStoppedForMemory();
                     if (SimulationFacade::get()->getCurrentTimestep() != timestepBefore) {

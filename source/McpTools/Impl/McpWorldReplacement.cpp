@@ -1,9 +1,11 @@
 #include "McpWorldReplacement.h"
 
+#include <utility>
+
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
 
-bool McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)
+bool McpWorldReplacement::replaceWorld(ContentDesc content, IntVector2D const& worldSize)
 {
     auto simulationFacade = SimulationFacade::get();
     auto timestep = simulationFacade->getCurrentTimestep();
@@ -11,7 +13,8 @@ bool McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D c
     auto realTime = simulationFacade->getRealTime();
     auto statistics = simulationFacade->getStatisticsHistory().getCopy();
 
-    SimulationSessionService::get().carryOnSimulation([&] {
+    // The content moves into the creation, which a refusal gives back before the world comes back.
+    SimulationSessionService::get().carryOnSimulation([&, content = std::move(content)] {
         simulationFacade->newSimulation(timestep, worldSize, parameters);
         simulationFacade->setSimulationData(content);
         simulationFacade->setStatisticsHistory(statistics);

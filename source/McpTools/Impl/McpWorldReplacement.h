@@ -10,5 +10,6 @@ class McpWorldReplacement
 {
 public:
     // Whether the new simulation brought parameters into the bounds of the new size (SimulationFacade.h).
-    static bool replaceWorld(ContentDesc const& content, IntVector2D const& worldSize);
+    // The content is taken by value: a refused replacement gives it back before the previous world comes back.
+    static bool replaceWorld(ContentDesc content, IntVector2D const& worldSize);
 };

@@ -8,6 +8,7 @@
 
 #include "Base/Vector2D.h"
 #include "Data/Description/SimulationDesc.h"
+#include "Engine/Interface/CopiesGivenUp.h"
 #include "Persister/Library/LocalLibraryEntry.h"
 
 #include "SimulationHolder.h"
@@ -38,10 +39,6 @@ struct SaveSimulationResultData
     // What the program gave up to find memory for the save ("the picture renderer's memory", "the flashback"), in its order.
     std::vector<std::string> copiesGivenUp;
 };
-
-// " To find memory for the save, kivo gave up the flashback.", to follow the answer of a save, whether it was written or
-// refused (or of another task that read the world, such as "the upload"); empty where it gave up nothing.
-std::string describeCopiesGivenUp(std::vector<std::string> const& copies, std::string const& task = "the save");
 
 struct ReadSimulationRequestData
 {

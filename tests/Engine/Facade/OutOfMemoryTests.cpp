@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "../DataAccess/RichWorld.h"
 #include "Base/KivoException.h"
 #include "Base/StringHelper.h"
+#include "Data/DescriptionServices/DescEditService.h"
 #include "DeviceThatCannotGrow.h"
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
@@ -418,15 +420,19 @@ INSTANTIATE_TEST_SUITE_P(
             "GPU memory ran out: "}),
     [](auto const& info) { return info.param.name; });
 
-// A replacement that finds no memory after a memory stop brings the world back in the room that it had at its last time step,
-// to which the device stays limited: the same objects at the same time step, told as a refused replacement, and no empty world
-// in its place, whether the new world failed as it was made or as its content came in. It steps on once there is room.
+// A replacement that finds no memory after a memory stop brings the world back in the room that it had at its last time step:
+// the same objects at the same time step, told as a refused replacement, and no empty world in its place, in any order of
+// refusals. The shortage is injected as the new world is made (the device holds no more than the old world held, or nothing
+// at all), and again as the world comes back. A bring-back that finds no room gives up the flashback and tries again; one
+// that finds none even then leaves the world waiting outside the engine, read as it was and brought back by the next call.
 namespace
 {
+    using Replacement = std::function<std::optional<std::string>(_SimulationFacade& facade, ContentDesc const& world)>;
+
     struct RefusedReplacementCase
     {
         std::string name;
-        std::function<std::optional<std::string>(_SimulationFacade& facade, ContentDesc const& world)> replace;
+        Replacement replace;
         std::string told;
     };
 
@@ -446,70 +452,142 @@ namespace
     }
 
     constexpr IntVector2D LargeWorldSize{10000, 10000};
+    constexpr IntVector2D SmallerWorldSize{60, 50};
+
+    // The device gives nothing while the new world is made, so that also a world that would fit is refused.
+    Replacement resizeTo(IntVector2D newSize, bool scaled)
+    {
+        return [=](_SimulationFacade& facade, ContentDesc const& world) {
+            auto const timestep = facade.getCurrentTimestep();
+            auto const parameters = facade.getSimulationParameters();
+            auto const oldSize = facade.getWorldSize();
+            return describeFailure([&] {
+                SimulationSessionService::get().carryOnSimulation([&, content = world]() mutable {
+                    GpuRuntime::testOnly_setMemoryCapacity(1);
+                    facade.newSimulation(timestep, newSize, parameters);
+                    if (scaled) {
+                        DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
+                    }
+                    facade.setSimulationData(content);
+                });
+            });
+        };
+    }
+
+    // Whether each bring-back of a refusal in the sequence finds room: at once, after the flashback is given up, or never.
+    enum class BringBack
+    {
+        Room,
+        RoomOnceTheFlashbackIsGivenUp,
+        NoRoom,
+    };
+
+    struct RefusalSequence
+    {
+        std::string name;
+        std::vector<BringBack> bringBacks;
+    };
+
+    void PrintTo(RefusalSequence const& sequence, std::ostream* stream)
+    {
+        *stream << sequence.name;
+    }
+
+    std::vector<RefusedReplacementCase> getReplacements()
+    {
+        return {
+            {"load_of_more_content",
+             [](_SimulationFacade&, ContentDesc const&) { return SimulationSessionService::get().loadSimulation(manySolids()); },
+             SimulationSessionService::LoadMemoryShortageMessage},
+            {"load_of_a_larger_world",
+             [](_SimulationFacade&, ContentDesc const&) {
+                 auto large = worldOf(createSmallWorld());
+                 large._worldSize = LargeWorldSize;
+                 return SimulationSessionService::get().loadSimulation(large);
+             },
+             SimulationSessionService::LoadMemoryShortageMessage},
+            {"new_larger_world",
+             [](_SimulationFacade&, ContentDesc const&) {
+                 return describeFailure([] { SimulationSessionService::get().createSimulation({.projectName = "large", .worldSize = LargeWorldSize}); });
+             },
+             SimulationSessionService::MemoryShortageMessage},
+            {"resize_larger", resizeTo(LargeWorldSize, false), SimulationSessionService::MemoryShortageMessage},
+            {"resize_larger_scaled", resizeTo({150, 120}, true), SimulationSessionService::MemoryShortageMessage},
+            {"resize_smaller", resizeTo(SmallerWorldSize, false), SimulationSessionService::MemoryShortageMessage},
+        };
+    }
 
     class RefusedReplacementAfterStopTests
         : public TimestepShortageTests
-        , public ::testing::WithParamInterface<RefusedReplacementCase>
-    {};
+        , public ::testing::WithParamInterface<std::tuple<RefusedReplacementCase, RefusalSequence>>
+    {
+    protected:
+        void TearDown() override
+        {
+            SimulationSessionService::testOnly_setBeforeBringBack({});
+            SimulationFlashbackService::get().clear();
+            TimestepShortageTests::TearDown();
+        }
+    };
 }
 
-TEST_P(RefusedReplacementAfterStopTests, theWorldComesBackInTheRoomItHadAtItsLastTimeStep)
+TEST_P(RefusedReplacementAfterStopTests, theWorldIsKeptWithItsTimeStepInEveryOrderOfRefusals)
 {
+    auto const& [replacement, sequence] = GetParam();
     auto const seeds = createGrowingSeeds(300, 20, 4.5f);
     _facade->setSimulationData(seeds);
-    limitDeviceMemoryToWhatIsHeld();
+    SimulationFlashbackService::get().createFlashback();
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes);
+    auto const roomItHad = totalBytes - freeBytes + (1 << 20);
+    GpuRuntime::testOnly_setMemoryCapacity(roomItHad);
     EXPECT_THROW(_facade->calcTimesteps(1000), CudaMemoryAllocationException);
     auto const stoppedAt = _facade->getCurrentTimestep();
     auto const world = sortedById(_facade->getSimulationData());
     ASSERT_GT(world._objects.size(), seeds._objects.size());
 
-    EXPECT_EQ(GetParam().told, GetParam().replace(*_facade, world).value_or("replaced"));
+    for (size_t index = 0; index < sequence.bringBacks.size(); ++index) {
+        auto const bringBack = sequence.bringBacks[index];
+        int bringBacksFailed = 0;
+        SimulationSessionService::testOnly_setBeforeBringBack([&] {
+            auto const fails = bringBack == BringBack::NoRoom || (bringBack == BringBack::RoomOnceTheFlashbackIsGivenUp && bringBacksFailed == 0);
+            bringBacksFailed += fails ? 1 : 0;
+            GpuRuntime::testOnly_setMemoryCapacity(fails ? 1 : roomItHad);
+        });
+        GpuRuntime::testOnly_setMemoryCapacity(roomItHad);
+        auto const flashbackGivenUp = bringBack != BringBack::Room && SimulationFlashbackService::get().flashbackExists();
 
-    EXPECT_EQ(stoppedAt, _facade->getCurrentTimestep());
-    EXPECT_EQ(WorldSize, _facade->getWorldSize());
-    EXPECT_EQ(world, sortedById(_facade->getSimulationData()));
+        auto const told = replacement.replace(*_facade, world).value_or("replaced");
+
+        EXPECT_TRUE(told.starts_with(replacement.told)) << index << ": " << told;
+        EXPECT_EQ(flashbackGivenUp, told.find("kivo gave up the flashback") != std::string::npos) << index << ": " << told;
+        EXPECT_EQ(bringBack == BringBack::NoRoom, told.find("It waits outside the engine") != std::string::npos) << index << ": " << told;
+        EXPECT_EQ(bringBack == BringBack::NoRoom, _facade->isWorldWaiting()) << index;
+        EXPECT_EQ(stoppedAt, _facade->getCurrentTimestep()) << index;
+        EXPECT_EQ(WorldSize, _facade->getWorldSize()) << index;
+        EXPECT_EQ(world, sortedById(_facade->getSimulationData())) << index;
+    }
+    SimulationSessionService::testOnly_setBeforeBringBack({});
     GpuRuntime::testOnly_setMemoryCapacity(0);
-    EXPECT_TRUE(_facade->testOnly_isDataValid());
     _facade->calcTimesteps(2);
+    EXPECT_FALSE(_facade->isWorldWaiting());
     EXPECT_EQ(stoppedAt + 2, _facade->getCurrentTimestep());
+    EXPECT_TRUE(_facade->testOnly_isDataValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replacements,
     RefusedReplacementAfterStopTests,
-    ::testing::Values(
-        RefusedReplacementCase{
-            "load_of_more_content",
-            [](_SimulationFacade&, ContentDesc const&) { return SimulationSessionService::get().loadSimulation(manySolids()); },
-            SimulationSessionService::LoadMemoryShortageMessage},
-        RefusedReplacementCase{
-            "load_of_a_larger_world",
-            [](_SimulationFacade&, ContentDesc const&) {
-                auto large = worldOf(createSmallWorld());
-                large._worldSize = LargeWorldSize;
-                return SimulationSessionService::get().loadSimulation(large);
-            },
-            SimulationSessionService::LoadMemoryShortageMessage},
-        RefusedReplacementCase{
-            "new_simulation",
-            [](_SimulationFacade&, ContentDesc const&) {
-                return describeFailure([] { SimulationSessionService::get().createSimulation({.projectName = "large", .worldSize = LargeWorldSize}); });
-            },
-            SimulationSessionService::MemoryShortageMessage},
-        RefusedReplacementCase{
-            "resize",
-            [](_SimulationFacade& facade, ContentDesc const& world) {
-                auto const timestep = facade.getCurrentTimestep();
-                auto const parameters = facade.getSimulationParameters();
-                return describeFailure([&] {
-                    SimulationSessionService::get().carryOnSimulation([&] {
-                        facade.newSimulation(timestep, LargeWorldSize, parameters);
-                        facade.setSimulationData(world);
-                    });
-                });
-            },
-            SimulationSessionService::MemoryShortageMessage}),
-    [](auto const& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::ValuesIn(getReplacements()),
+        ::testing::Values(
+            RefusalSequence{"refused_at_creation", {BringBack::Room}},
+            RefusalSequence{"refused_at_the_bring_back_until_the_flashback_goes", {BringBack::RoomOnceTheFlashbackIsGivenUp}},
+            RefusalSequence{"refused_at_the_bring_back", {BringBack::NoRoom}},
+            RefusalSequence{"refused_at_both_then_at_creation", {BringBack::NoRoom, BringBack::Room}},
+            RefusalSequence{"refused_at_both_twice", {BringBack::NoRoom, BringBack::NoRoom}})),
+    [](auto const& info) { return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name; });
 
 // A flashback whose content finds no memory is refused, and the world stays as it was: at its own size, or at the size it was
 // resized to since the flashback was taken.

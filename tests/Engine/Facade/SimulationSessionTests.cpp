@@ -141,7 +141,7 @@ TEST_F(SimulationSessionTests, aWorldWithoutEnoughMemoryIsRefusedAndThePreviousO
              }
              return std::nullopt;
          },
-         "The world could not be created: there was not enough memory for it. The previous world is kept."},
+         "The world could not be created: there was not enough memory for it. The world is kept as it was."},
         {"load",
          [&] { return _service.loadSimulation(large); },
          "The simulation could not be loaded: there was not enough memory for it. The world is kept as it was."},

@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "DeviceThatCannotGrow.h"
+#include "Engine/Interface/SimulationSessionService.h"
+#include "GpuRuntime/GpuRuntime.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/RecorderController.h"
@@ -67,6 +70,49 @@ TEST_F(FileTransferControllerTests, aSimulationSavedAndOpenedThroughTheFileDialo
     runFramesUntil([&] { return SimulationOriginService::get().getChangeCounter() > changesBefore; }, "the load");
     EXPECT_EQ(otherFolder / "kept.sim", SimulationOriginService::get().getLocalFile());
     EXPECT_EQ(std::nullopt, SimulationOriginService::get().getNameInLibrary());
+}
+
+// The window's Open of a world that finds no memory as it is made, nor then for the previous world to come back: the refusal
+// is shown, the world is there with its objects and its time step, the frames go on, and the next time step brings it back
+// into the engine. Before, the world was replaced by an empty one, or by none, which ended the window.
+TEST_F(FileTransferControllerTests, anOpenRefusedForMemoryShowsTheRefusalAndKeepsTheWorldWhileTheFramesGoOn)
+{
+    auto const facade = SimulationFacade::get();
+    ContentDesc content;
+    for (float x : {20.0f, 30.0f, 40.0f}) {
+        ObjectDesc object;
+        object._type = SolidDesc();
+        object._pos = {x, 40};
+        content._objects.push_back(object);
+    }
+    facade->setSimulationData(content);
+    facade->calcTimesteps(7);
+    auto const before = facade->getSimulationData();
+    SimulationDesc large;
+    large._worldSize = {10000, 10000};
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(otherFolder / "large.sim", large));
+
+    limitDeviceMemoryToWhatIsHeld();
+    SimulationSessionService::testOnly_setBeforeBringBack([] { GpuRuntime::testOnly_setMemoryCapacity(1); });
+    auto& transfers = FileTransferController::get();
+    transfers.onOpenSimulationDialog();
+    runFrames(2);
+    clickText("large.sim");
+    clickText("Open");
+    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the refusal");
+    runFrames(5);
+    SimulationSessionService::testOnly_setBeforeBringBack({});
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+
+    EXPECT_THAT(GenericMessageDialog::get().getMessage(), ::testing::HasSubstr("there was not enough memory for it. The world is kept as it was."));
+    EXPECT_TRUE(facade->isWorldWaiting());
+    EXPECT_EQ((IntVector2D{100, 80}), facade->getWorldSize());
+    EXPECT_EQ(7u, facade->getCurrentTimestep());
+    EXPECT_EQ(before._objects.size(), facade->getSimulationData()._objects.size());
+    facade->calcTimesteps(1);
+    EXPECT_FALSE(facade->isWorldWaiting());
+    EXPECT_EQ(8u, facade->getCurrentTimestep());
+    EXPECT_EQ(before._objects.size(), facade->getSimulationData()._objects.size());
 }
 
 TEST_F(FileTransferControllerTests, genomesAreWrittenAndReadAtOnceAndFailuresAreReported)

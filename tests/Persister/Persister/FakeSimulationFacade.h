@@ -140,8 +140,9 @@ public:
 
     uint32_t getSessionId() const override { throw unexpected("getSessionId"); }
     uint32_t getWorldId() const override { throw unexpected("getWorldId"); }
-    KeptWorld keepWorld() override { throw unexpected("keepWorld"); }
-    void bringBack(KeptWorld const& world) override { throw unexpected("bringBack"); }
+    std::shared_ptr<KeptWorld const> keepWorld() override { throw unexpected("keepWorld"); }
+    void bringBack(std::shared_ptr<KeptWorld const> const& world) override { throw unexpected("bringBack"); }
+    bool isWorldWaiting() const override { return false; }
     void clear() override { throw unexpected("clear"); }
     bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) override { throw unexpected("testGeometryBufferInterop"); }
     void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view) override { throw unexpected("tryUpdateGeometryBuffers"); }

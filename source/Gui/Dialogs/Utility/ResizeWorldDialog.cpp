@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 
@@ -78,7 +79,8 @@ void ResizeWorldDialog::onResizing()
             auto statistics = simulation->getStatisticsHistory().getCopy();
             progress.setStep("building it in its new size");
             // A size that does not fit the memory is refused; the world runs on in its old size.
-            SimulationSessionService::get().carryOnSimulation([&] {
+            // The content moves into the creation, which a refusal gives back before the world comes back.
+            SimulationSessionService::get().carryOnSimulation([&, content = std::move(content)]() mutable {
                 simulation->newSimulation(timestep, newSize, parameters);
                 if (scaleContent) {
                     DescEditService::get().resizeWorld(content, oldSize, newSize);

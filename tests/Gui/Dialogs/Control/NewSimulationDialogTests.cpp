@@ -102,7 +102,7 @@ TEST_F(NewSimulationDialogTests, aWorldThatDoesNotFitTheMemoryIsRefusedWithAMess
     runFrames(3);
     GpuRuntime::testOnly_setMemoryCapacity(0);
 
-    EXPECT_EQ("The world could not be created: there was not enough memory for it. The previous world is kept.", GenericMessageDialog::get().getMessage());
+    EXPECT_EQ("The world could not be created: there was not enough memory for it. The world is kept as it was.", GenericMessageDialog::get().getMessage());
     EXPECT_EQ((IntVector2D{80, 40}), _facade->getWorldSize());
     EXPECT_EQ(17u, _facade->getCurrentTimestep());
     EXPECT_FLOAT_EQ(1234.0f, _facade->getSimulationParameters().externalEnergyAmount.baseValue);

@@ -1,4 +1,4 @@
-#include "Persister/Interface/SimulationFileRequestData.h"
+#include "Engine/Interface/CopiesGivenUp.h"
 
 std::string describeCopiesGivenUp(std::vector<std::string> const& copies, std::string const& task)
 {
