@@ -63,6 +63,7 @@ namespace
     using State = MainLoopController::ScreenState;
     auto constexpr FolderIcon = "\uF07C";
     auto constexpr IconPlay = "\uF04B";
+    auto constexpr IconStepForward = "\uF054";
 
     __global__ void cudaTrapForTest()
     {
@@ -282,9 +283,10 @@ TEST_F(MainLoopControllerTests, aRunThatFindsNoMemoryStopsWithTheWorldKeptAndSay
 }
 
 // A replacement refused where the kept world finds no room to come back leaves it waiting outside the engine. Run, from
-// the toolbar, the menu or its shortcut, is then refused: the window shows why and goes on, the world waits on, and once
-// there is room Run brings it back with its time step. Before, the refusal left the frame and ended the program.
-TEST_F(MainLoopControllerTests, runOnAWorldWaitingForRoomIsRefusedWithTheWindowGoingOnAndRunsOnceThereIsRoom)
+// the toolbar, the menu or its shortcut, and a single time step are then refused: the window shows why and goes on, the
+// world waits on, and once there is room Run brings it back with its time step. Before, the refused Run left the frame
+// and ended the program.
+TEST_F(MainLoopControllerTests, runOrAStepOnAWorldWaitingForRoomIsRefusedWithTheWindowGoingOnAndRunsOnceThereIsRoom)
 {
     auto facade = SimulationFacade::get();
     facade->calcTimesteps(3);
@@ -302,9 +304,9 @@ TEST_F(MainLoopControllerTests, runOnAWorldWaitingForRoomIsRefusedWithTheWindowG
     struct Case
     {
         char const* name;
-        std::function<void()> pressRun;
+        std::function<void()> press;
     };
-    for (auto const& [name, pressRun] :
+    for (auto const& [name, press] :
          {Case{"toolbar", [this] { clickText(IconPlay); }},
           Case{
               "menu",
@@ -313,8 +315,10 @@ TEST_F(MainLoopControllerTests, runOnAWorldWaitingForRoomIsRefusedWithTheWindowG
                   runFrame();
                   clickText("Run");
               }},
-          Case{"shortcut", [this] { pressKey(GLFW_KEY_SPACE); }}}) {
-        EXPECT_NO_THROW(pressRun()) << name;
+          Case{"shortcut", [this] { pressKey(GLFW_KEY_SPACE); }},
+          Case{"single time step", [this] { clickText(IconStepForward); }}}) {
+        EXPECT_NO_THROW(press()) << name;
+        EXPECT_NO_THROW(runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, 30)) << name;
         EXPECT_NO_THROW(runFrames(3)) << name;
         EXPECT_TRUE(GenericMessageDialog::get().isOpen()) << name;
         EXPECT_EQ(_SimulationFacade::WaitingWorldMessage, GenericMessageDialog::get().getMessage()) << name;
