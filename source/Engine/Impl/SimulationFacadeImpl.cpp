@@ -15,6 +15,7 @@
 #include "Data/Parameters/ParametersValidationService.h"
 #include "Engine/Impl/DescConverterService.h"
 #include "Engine/Impl/KeptWorldContent.h"
+#include "Engine/Interface/WorldWaitingException.h"
 #include "GpuRuntime/CudaErrorState.h"
 
 namespace
@@ -219,7 +220,7 @@ void _SimulationFacadeImpl::bringBackWaitingWorld()
         bringBack(waiting);
     } catch (...) {
         if (isMemoryShortage(std::current_exception())) {
-            throw CudaMemoryAllocationException(WaitingWorldMessage);
+            throw WorldWaitingException(WaitingWorldMessage);
         }
         throw;
     }

@@ -78,7 +78,7 @@ public:
     // than it held when it was kept, its content's transfer on the device aside. It runs if it ran. Where it fails, the
     // world waits (isWorldWaiting) and the failure passes on: its time step, size, parameters and statistics are told and
     // its content is read from the kept copy, so that a save writes it, and the next call that needs the engine brings it
-    // back first, or is refused with WaitingWorldMessage.
+    // back first, or is refused with a WorldWaitingException.
     virtual void bringBack(std::shared_ptr<KeptWorld const> const& world) = 0;
     virtual bool isWorldWaiting() const = 0;
     virtual void clear() = 0;

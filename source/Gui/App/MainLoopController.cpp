@@ -10,6 +10,7 @@
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Base/Const.h"
 #include "Base/GlobalSettings.h"
@@ -19,6 +20,7 @@
 #include "Engine/Interface/RunStoppedForMemory.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
+#include "Engine/Interface/WorldWaitingException.h"
 #include "FrameRateLimiter.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -139,7 +141,7 @@ void MainLoopController::process()
         processLongWorkScreen();
     } else {
         _longWorkScreen.dropBackdrop();
-        processScreenState();
+        processScreenStateRefusingForWaitingWorld();
         _longWorkScreen.restoreWindowOrder();
     }
 
@@ -203,6 +205,20 @@ void MainLoopController::processLongWorkScreen()
 {
     _longWorkScreen.draw();
     FrameRateLimiter::get().limit(WindowController::get().getFps());
+}
+
+// A call that needs the engine while the world waits outside it, still without room to come back, is refused, whichever
+// window, dialog, menu or tool made it: the frame's drawing ends there, its open windows and style pushes with it, and the
+// refusal is shown. The world waits on; the next call that finds room brings it back.
+void MainLoopController::processScreenStateRefusingForWaitingWorld()
+{
+    try {
+        processScreenState();
+    } catch (WorldWaitingException const& exception) {
+        ImGui::ErrorCheckEndFrameRecover(nullptr);
+        LoggingService::get()->log(LogPriority::Important, exception.what());
+        GenericMessageDialog::get().information("World waiting", exception.what());
+    }
 }
 
 void MainLoopController::processScreenState()

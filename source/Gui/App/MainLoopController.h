@@ -77,6 +77,7 @@ private:
     void processCloseSignal();
     void processLostWorld();
     void processRunStoppedForMemory();
+    void processScreenStateRefusingForWaitingWorld();
     void processScreenState();
     void processLongWorkScreen();
     void processStartScreen();

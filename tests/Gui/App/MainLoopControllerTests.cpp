@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -61,6 +62,8 @@ namespace
 {
     using State = MainLoopController::ScreenState;
     auto constexpr FolderIcon = "\uF07C";
+    auto constexpr IconPlay = "\uF04B";
+    auto constexpr IconStepForward = "\uF054";
 
     __global__ void cudaTrapForTest()
     {
@@ -279,6 +282,66 @@ TEST_F(MainLoopControllerTests, aRunThatFindsNoMemoryStopsWithTheWorldKeptAndSay
     facade->setSimulationData(worldBefore);
 }
 
+// A replacement refused where the kept world finds no room to come back leaves it waiting outside the engine. Run, from
+// the toolbar, the menu or its shortcut, and a single time step are then refused: the window shows why and goes on, the
+// world waits on, and once there is room Run brings it back with its time step. Before, the refused Run left the frame
+// and ended the program.
+TEST_F(MainLoopControllerTests, runOrAStepOnAWorldWaitingForRoomIsRefusedWithTheWindowGoingOnAndRunsOnceThereIsRoom)
+{
+    auto facade = SimulationFacade::get();
+    facade->calcTimesteps(3);
+    auto const timestep = facade->getCurrentTimestep();
+    auto const parameters = facade->getSimulationParameters();
+    limitDeviceMemoryToWhatIsHeld();
+    SimulationSessionService::testOnly_setBeforeBringBack([] { GpuRuntime::testOnly_setMemoryCapacity(1); });
+    EXPECT_ANY_THROW(SimulationSessionService::get().replaceSimulation([&] { facade->newSimulation(0, {10000, 10000}, parameters); }));
+    SimulationSessionService::testOnly_setBeforeBringBack({});
+    if (!facade->isWorldWaiting()) {
+        GpuRuntime::testOnly_setMemoryCapacity(0);
+        FAIL() << "the world did not wait";
+    }
+
+    struct Case
+    {
+        char const* name;
+        std::function<void()> press;
+    };
+    for (auto const& [name, press] :
+         {Case{"toolbar", [this] { clickText(IconPlay); }},
+          Case{
+              "menu",
+              [this] {
+                  hoverText("Simulation");
+                  runFrame();
+                  clickText("Run");
+              }},
+          Case{"shortcut", [this] { pressKey(GLFW_KEY_SPACE); }},
+          Case{"single time step", [this] { clickText(IconStepForward); }}}) {
+        EXPECT_NO_THROW(press()) << name;
+        EXPECT_NO_THROW(runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, 30)) << name;
+        EXPECT_NO_THROW(runFrames(3)) << name;
+        EXPECT_TRUE(GenericMessageDialog::get().isOpen()) << name;
+        EXPECT_EQ(_SimulationFacade::WaitingWorldMessage, GenericMessageDialog::get().getMessage()) << name;
+        EXPECT_TRUE(drawnText().contains("The world could not be brought back into the engine")) << name << drawnText().describe();
+        EXPECT_TRUE(facade->isWorldWaiting()) << name;
+        EXPECT_FALSE(facade->isSimulationRunning()) << name;
+        EXPECT_EQ(timestep, facade->getCurrentTimestep()) << name;
+        clickText("OK");
+        moveMouse(ImVec2{WindowWidth / 2.0f, WindowHeight / 2.0f});
+        runFrames(3);
+        EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << name;
+    }
+
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+    clickText(IconPlay);
+    EXPECT_FALSE(facade->isWorldWaiting());
+    EXPECT_TRUE(facade->isSimulationRunning());
+    EXPECT_GE(facade->getCurrentTimestep(), timestep);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+    pressKey(GLFW_KEY_SPACE);
+    EXPECT_FALSE(facade->isSimulationRunning());
+}
+
 // The autosave of a world that stopped for memory, on a device that still has no room for the world beside its
 // arrays: the world is written as it was kept and opens again with the time step of the stop.
 TEST_F(MainLoopControllerTests, anAutosaveAfterAMemoryStopWritesTheWorldThatIsKept)
@@ -472,15 +535,21 @@ TEST_F(MainLoopControllerTests, aSeedFromTheGenomeEditorGetsTheColorChosenForThe
     ImGui::SetWindowPos("Genome editor", {0, 30});
     ImGui::SetWindowSize("Genome editor", {WindowWidth, WindowHeight - 40.0f});
     runFrames(3);
-    auto numObjectsBefore = SimulationFacade::get()->getSimulationData()._objects.size();
+    std::set<uint64_t> idsBefore;
+    for (auto const& object : SimulationFacade::get()->getSimulationData()._objects) {
+        idsBefore.insert(object._id);
+    }
     auto seedlings = drawnText().findAll(GenomeEditorIcons::Seedling);
     ASSERT_EQ(3u, seedlings.size()) << "create seed, with energy, spawning point; the frame drew:\n" << drawnText().describe();
     auto const& [seedMin, seedMax] = seedlings.front();
     clickAt({(seedMin.x + seedMax.x) / 2, (seedMin.y + seedMax.y) / 2});
     runFrames(2);
     auto objects = SimulationFacade::get()->getSimulationData()._objects;
-    ASSERT_EQ(numObjectsBefore + 1, objects.size()) << drawnText().describe();
-    EXPECT_EQ(3, objects.back()._color);
+    ASSERT_EQ(idsBefore.size() + 1, objects.size()) << drawnText().describe();
+    // A world left by an earlier test need not keep its objects in the order they were made.
+    auto seed = std::ranges::find_if(objects, [&](auto const& object) { return !idsBefore.contains(object._id); });
+    ASSERT_NE(objects.end(), seed);
+    EXPECT_EQ(3, seed->_color);
     SimulationFacade::get()->removeSelectedObjects(false);
     EditorState::get().setColor(0);
     window.setOn(false);
