@@ -1,6 +1,5 @@
 #include "Engine/Interface/SimulationSessionService.h"
 
-#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <optional>
